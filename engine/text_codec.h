@@ -1,0 +1,35 @@
+// Conversion between the platform's default text encoding and the engine's UTF-8.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace tessary {
+
+// Thrown when bytes are not valid in the encoding (reading) or a character cannot be
+// represented in it (writing).
+class EncodingError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The codeset of the current locale (nl_langinfo(CODESET)), as the program sets it up with
+// setlocale(LC_ALL, ""); the "C"/"POSIX" locale's ASCII codeset counts as UTF-8.
+std::string platform_codeset();
+
+bool is_utf8_codeset(std::string_view codeset);
+
+// Strict UTF-8 validation: overlong forms, surrogates, code points above U+10FFFF and
+// truncated sequences are invalid.
+bool is_valid_utf8(std::string_view bytes) noexcept;
+
+// Decodes `bytes` from `codeset` into UTF-8, stopping at the first invalid byte with an
+// EncodingError. For a UTF-8 codeset the bytes are validated and moved through unchanged.
+std::string decode_to_utf8(std::string bytes, std::string_view codeset);
+
+// Encodes UTF-8 `text` into `codeset`; a character the codeset cannot represent is an
+// EncodingError.
+std::string encode_from_utf8(std::string text, std::string_view codeset);
+
+}  // namespace tessary

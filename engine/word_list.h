@@ -1,0 +1,79 @@
+// WordList: an ordered list of UTF-8 words, duplicates allowed, kept in one byte arena.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessary {
+
+// Ten million words as separate std::string objects would cost more than the file itself,
+// so the words share one buffer: word i is bytes_[end(i - 1), end(i)).
+class WordList {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = std::string_view;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = std::string_view;
+
+        const_iterator() = default;
+        const_iterator(const WordList* list, std::size_t index) : list_(list), index_(index) {}
+        std::string_view operator*() const { return (*list_)[index_]; }
+        std::string_view operator[](difference_type n) const { return (*list_)[index_ + n]; }
+        const_iterator& operator++() { ++index_; return *this; }
+        const_iterator operator++(int) { auto old = *this; ++index_; return old; }
+        const_iterator& operator--() { --index_; return *this; }
+        const_iterator operator--(int) { auto old = *this; --index_; return old; }
+        const_iterator& operator+=(difference_type n) { index_ += n; return *this; }
+        const_iterator& operator-=(difference_type n) { index_ -= n; return *this; }
+        friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
+        friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
+        friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
+        friend difference_type operator-(const_iterator a, const_iterator b) {
+            return static_cast<difference_type>(a.index_) - static_cast<difference_type>(b.index_);
+        }
+        friend bool operator==(const_iterator a, const_iterator b) { return a.index_ == b.index_; }
+        friend auto operator<=>(const_iterator a, const_iterator b) { return a.index_ <=> b.index_; }
+
+    private:
+        const WordList* list_ = nullptr;
+        std::size_t index_ = 0;
+    };
+
+    WordList() = default;
+    WordList(std::initializer_list<std::string_view> words);
+    explicit WordList(const std::vector<std::string>& words);
+    // Adopts a finished arena: `ends[i]` is the end offset of word i in `bytes`, ascending.
+    WordList(std::string bytes, std::vector<std::size_t> ends);
+
+    std::size_t size() const noexcept { return ends_.size(); }
+    bool empty() const noexcept { return ends_.empty(); }
+    std::size_t byte_size() const noexcept { return bytes_.size(); }
+    std::string_view operator[](std::size_t i) const noexcept {
+        const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+        return std::string_view(bytes_.data() + begin, ends_[i] - begin);
+    }
+    const_iterator begin() const noexcept { return {this, 0}; }
+    const_iterator end() const noexcept { return {this, size()}; }
+
+    void reserve(std::size_t words, std::size_t bytes);
+    void push_back(std::string_view word);
+    void shrink_to_fit();
+    std::vector<std::string> to_vector() const;
+
+    friend bool operator==(const WordList& a, const WordList& b) {
+        return a.ends_ == b.ends_ && a.bytes_ == b.bytes_;
+    }
+
+private:
+    std::string bytes_;
+    std::vector<std::size_t> ends_;
+};
+
+}  // namespace tessary

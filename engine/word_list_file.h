@@ -1,0 +1,62 @@
+// Reading a word list file with its clean-up, and writing a word list back safely.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "engine/word_list.h"
+
+namespace tessary {
+
+enum class CleanupAnswer { NotAsked, Yes, No };
+
+struct ReadOutcome {
+    WordList words;  // the cleaned list
+    CleanupAnswer answer = CleanupAnswer::NotAsked;
+    std::size_t blanks_removed = 0;
+    std::size_t tabs_lines_removed = 0;
+};
+
+enum class ReadFailure { NotFound, Undecodable, Other };
+
+// A read that failed; `failure()` tells the callers which of the three kinds it is.
+class ReadError : public std::runtime_error {
+public:
+    ReadError(ReadFailure failure, const std::string& message)
+        : std::runtime_error(message), failure_(failure) {}
+    ReadFailure failure() const noexcept { return failure_; }
+
+private:
+    ReadFailure failure_;
+};
+
+// Puts a Yes/No question to the user; true means Yes.
+using YesNoQuestion = std::function<bool(const std::string& message)>;
+
+// The three-line text of the clean-up question.
+std::string cleanup_message(std::size_t blanks_removed, std::size_t tabs_lines_removed);
+
+// Reads and cleans the word list at `path`, decoding it from the platform's codeset.
+// Asks `ask_cleanup` (once, before the file is closed) when the clean-up removed anything.
+// Throws ReadError.
+ReadOutcome read_safe_words_tessary(const std::string& path, const YesNoQuestion& ask_cleanup);
+
+// The clean-up of a raw field list (blank fields dropped, TAB and LF removed), without I/O.
+ReadOutcome clean_fields(WordList raw_fields);
+
+enum class SaveOutcome { Saved, PermissionDenied };
+
+// A write that failed for a reason other than a refused permission; the old file is intact.
+class WriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Writes `words` to `path`, one record per word, encoded in the platform's codeset.
+// The new content goes to a temporary file in the same directory, is flushed to disk and
+// then renamed over the old file, so the old file is never left shortened. Throws WriteError.
+SaveOutcome write_tessary(const std::string& path, const WordList& words);
+
+}  // namespace tessary
