@@ -31,5 +31,12 @@ fuzz:
 	./scripts/install_deps.sh --extra
 	./scripts/run_fuzz.sh $(FUZZ_SECONDS)
 
+# Builds the driver, the data generator and the micro benchmarks, then compares the driver with
+# sort|uniq and a Python Counter script on a generated 10-million-word list.
+bench: configure
+	./scripts/install_deps.sh --extra
+	cmake --build --preset $(PRESET) --target tessary_bench generate_words tessary_micro_bench
+	./bench/compare.sh $(BUILD_DIR)
+
 clean:
 	rm -rf $(BUILD_DIR) build-asan build-fuzz

@@ -1,0 +1,365 @@
+// Micro benchmarks of the engine's stages on generated word lists (Google Benchmark).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/word_generator.h"
+#include "engine/csv_format.h"
+#include "engine/unicode_text.h"
+#include "engine/word_counting.h"
+#include "engine/word_list.h"
+#include "engine/word_list_file.h"
+#include "engine/word_orders.h"
+#include "engine/word_sort_key.h"
+#include "engine/word_table.h"
+#include "engine/word_table_cache.h"
+
+namespace {
+
+using namespace tessary;
+
+// Generated file text of `words` words, made once per size; about 24 distinct words in 100.
+const std::string& sample_text(std::int64_t words) {
+    static std::map<std::int64_t, std::string> texts;
+    auto [it, inserted] = texts.try_emplace(words);
+    if (inserted) {
+        bench::GeneratorOptions options;
+        options.words = static_cast<std::uint64_t>(words);
+        options.vocabulary = std::max<std::uint64_t>(1, options.words * 24 / 100);
+        it->second = bench::generate_word_list_text(options);
+    }
+    return it->second;
+}
+
+const std::shared_ptr<const WordList>& sample_list(std::int64_t words) {
+    static std::map<std::int64_t, std::shared_ptr<const WordList>> lists;
+    auto& list = lists[words];
+    if (!list)
+        list =
+            std::make_shared<const WordList>(clean_fields(parse_fields(sample_text(words))).words);
+    return list;
+}
+
+// The distinct words of a sample, in first-occurrence order.
+const WordList& sample_vocabulary(std::int64_t words) {
+    static std::map<std::int64_t, WordList> vocabularies;
+    auto [it, inserted] = vocabularies.try_emplace(words);
+    if (inserted) {
+        for (const WordCount& pair : filter_word_counter(*sample_list(words), ViewOptions{})) {
+            it->second.push_back(pair.word);
+        }
+    }
+    return it->second;
+}
+
+bool is_ascii(std::string_view word) {
+    for (unsigned char c : word) {
+        if (c >= 0x80) return false;
+    }
+    return true;
+}
+
+std::vector<std::string> vocabulary_words(std::int64_t words, bool ascii) {
+    std::vector<std::string> picked;
+    for (std::string_view word : sample_vocabulary(words)) {
+        if (is_ascii(word) == ascii) picked.emplace_back(word);
+    }
+    return picked;
+}
+
+constexpr std::int64_t small_list = 100'000;
+constexpr std::int64_t large_list = 1'000'000;
+
+void list_sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(small_list)->Arg(large_list)->Unit(benchmark::kMillisecond);
+}
+
+void set_words_processed(benchmark::State& state) {
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// ---- reading ----
+
+void BM_parse_fields(benchmark::State& state) {
+    const std::string& text = sample_text(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string copy = text;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(parse_fields(std::move(copy)));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    set_words_processed(state);
+}
+BENCHMARK(BM_parse_fields)->Apply(list_sizes);
+
+void BM_clean_fields(benchmark::State& state) {
+    const WordList raw = parse_fields(sample_text(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        WordList copy = raw;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(clean_fields(std::move(copy)));
+    }
+    set_words_processed(state);
+}
+BENCHMARK(BM_clean_fields)->Apply(list_sizes);
+
+// A generated file on disk for the whole reader, removed when the benchmark ends.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const std::string& content) {
+        char name[] = "/tmp/tessary_micro_XXXXXX";
+        const int fd = mkstemp(name);
+        if (fd < 0) throw std::runtime_error("mkstemp failed");
+        path_ = name;
+        const bool written =
+            ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+        ::close(fd);
+        if (!written) throw std::runtime_error("could not write " + path_);
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() { std::remove(path_.c_str()); }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+void BM_read_safe_words_tessary(benchmark::State& state) {
+    const TemporaryFile file(sample_text(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            read_safe_words_tessary(file.path(), [](const std::string&) { return false; }));
+    }
+    set_words_processed(state);
+}
+BENCHMARK(BM_read_safe_words_tessary)->Apply(list_sizes);
+
+// ---- the straightforward stages of word_table.h ----
+
+AlterOptions alter_of(std::int64_t code) {
+    return {(code & 1) != 0, (code & 2) != 0, (code & 4) != 0};
+}
+
+// Argument 1: which alteration (1 ignore case, 2 remove non-alpha, 4 remove duplicates).
+void BM_alter_temp_tessary(benchmark::State& state) {
+    const WordList& stored = *sample_list(state.range(0));
+    const AlterOptions options = alter_of(state.range(1));
+    for (auto _ : state) benchmark::DoNotOptimize(alter_temp_tessary(stored, options));
+    set_words_processed(state);
+}
+BENCHMARK(BM_alter_temp_tessary)
+    ->ArgsProduct({{large_list}, {1, 2, 4}})
+    ->ArgNames({"words", "option"})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_filter_word_counter(benchmark::State& state) {
+    const WordList& working = *sample_list(state.range(0));
+    ViewOptions view;
+    view.search_text = state.range(1) ? "a" : "";
+    for (auto _ : state) benchmark::DoNotOptimize(filter_word_counter(working, view));
+    set_words_processed(state);
+}
+BENCHMARK(BM_filter_word_counter)
+    ->ArgsProduct({{large_list}, {0, 1}})
+    ->ArgNames({"words", "search"})
+    ->Unit(benchmark::kMillisecond);
+
+// Argument 1: the column (1 Word, 2 Length, 3 Count).
+void BM_sort_word_counter(benchmark::State& state) {
+    const WordCounter counter = filter_word_counter(*sample_list(state.range(0)), ViewOptions{});
+    const SortState sort{static_cast<SortColumn>(state.range(1)), SortOrder::Asc};
+    for (auto _ : state) {
+        state.PauseTiming();
+        WordCounter copy = counter;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(sort_word_counter(std::move(copy), sort));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(counter.size()));
+}
+BENCHMARK(BM_sort_word_counter)
+    ->ArgsProduct({{large_list}, {1, 2, 3}})
+    ->ArgNames({"words", "column"})
+    ->Unit(benchmark::kMillisecond);
+
+// ---- the parts of the cached refresh ----
+
+void BM_count_words(benchmark::State& state) {
+    const WordList& working = *sample_list(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(count_words(working));
+    set_words_processed(state);
+}
+BENCHMARK(BM_count_words)->Apply(list_sizes);
+
+// Ignore Case on the counted distinct words instead of on every word.
+void BM_count_altered(benchmark::State& state) {
+    const CountedWords counted = count_words(*sample_list(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(count_altered(counted, AlterOptions{true, false, false}));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(counted.words.size()));
+}
+BENCHMARK(BM_count_altered)->Apply(list_sizes);
+
+// Word sort keys of the distinct words. Argument 0: 1 for ASCII words, 0 for non-ASCII ones.
+void BM_word_sort_key(benchmark::State& state) {
+    const std::vector<std::string> words = vocabulary_words(small_list, state.range(0) != 0);
+    std::string key, scratch;
+    for (auto _ : state) {
+        for (const std::string& word : words) {
+            key.clear();
+            append_word_sort_key(word, key, scratch);
+            benchmark::DoNotOptimize(key.data());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(words.size()));
+}
+BENCHMARK(BM_word_sort_key)->Arg(1)->Arg(0)->ArgName("ascii");
+
+void BM_order_by_word(benchmark::State& state) {
+    const CountedWords counted = count_words(*sample_list(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(order_by_word(counted));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(counted.words.size()));
+}
+BENCHMARK(BM_order_by_word)->Apply(list_sizes);
+
+void BM_order_by_count(benchmark::State& state) {
+    const CountedWords counted = count_words(*sample_list(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(order_by_value(counted.counts));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(counted.words.size()));
+}
+BENCHMARK(BM_order_by_count)->Apply(list_sizes);
+
+// ---- the cached display refresh ----
+
+const SortState word_asc{SortColumn::Word, SortOrder::Asc};
+
+// Opening: a new cache, alterations off, Word ascending. Argument 1: 0 counts only, 1 sorts.
+void BM_refresh_open(benchmark::State& state) {
+    const auto& stored = sample_list(state.range(0));
+    const SortState sort = state.range(1) ? word_asc : SortState{};
+    for (auto _ : state) {
+        WordTableCache cache;
+        benchmark::DoNotOptimize(cache.refresh(stored, AlterOptions{}, ViewOptions{}, sort));
+    }
+    set_words_processed(state);
+}
+BENCHMARK(BM_refresh_open)
+    ->ArgsProduct({{small_list, large_list}, {0, 1}})
+    ->ArgNames({"words", "sorted"})
+    ->Unit(benchmark::kMillisecond);
+
+ViewOptions search_view(std::string text) {
+    ViewOptions view;
+    view.search_text = std::move(text);
+    return view;
+}
+
+// Later search keystrokes on an open list: the text alternates so that no result is reused.
+void BM_refresh_keystroke(benchmark::State& state) {
+    const auto& stored = sample_list(state.range(0));
+    WordTableCache cache;
+    cache.refresh(stored, AlterOptions{}, ViewOptions{}, word_asc);
+    const std::vector<ViewOptions> views = {search_view("e"), search_view("er")};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(cache.refresh(stored, AlterOptions{}, views[i++ % 2], word_asc));
+    }
+}
+BENCHMARK(BM_refresh_keystroke)->Apply(list_sizes);
+
+// The first search keystroke after opening, when nothing of the search is cached yet.
+void BM_refresh_first_keystroke(benchmark::State& state) {
+    const auto& stored = sample_list(state.range(0));
+    const ViewOptions typed = search_view("e");
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto cache = std::make_unique<WordTableCache>();
+        cache->refresh(stored, AlterOptions{}, ViewOptions{}, word_asc);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(cache->refresh(stored, AlterOptions{}, typed, word_asc));
+        state.PauseTiming();
+        cache.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_refresh_first_keystroke)->Apply(list_sizes);
+
+// A heading click that sorts by a column not sorted before. Argument 1: the column.
+void BM_refresh_heading_click(benchmark::State& state) {
+    const auto& stored = sample_list(state.range(0));
+    const SortState clicked{static_cast<SortColumn>(state.range(1)), SortOrder::Asc};
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto cache = std::make_unique<WordTableCache>();
+        cache->refresh(stored, AlterOptions{}, ViewOptions{}, SortState{});
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(cache->refresh(stored, AlterOptions{}, ViewOptions{}, clicked));
+        state.PauseTiming();
+        cache.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_refresh_heading_click)
+    ->ArgsProduct({{large_list}, {1, 2, 3}})
+    ->ArgNames({"words", "column"})
+    ->Unit(benchmark::kMillisecond);
+
+// Ticking an alteration switch on an open list sorted by Word: the first time, nothing cached.
+// Argument 1: which alteration (1 ignore case, 2 remove non-alpha, 4 remove duplicates).
+void BM_refresh_alter_switch(benchmark::State& state) {
+    const auto& stored = sample_list(state.range(0));
+    const AlterOptions switched = alter_of(state.range(1));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto cache = std::make_unique<WordTableCache>();
+        cache->refresh(stored, AlterOptions{}, ViewOptions{}, word_asc);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(cache->refresh(stored, switched, ViewOptions{}, word_asc));
+        state.PauseTiming();
+        cache.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_refresh_alter_switch)
+    ->ArgsProduct({{large_list}, {1, 2, 4}})
+    ->ArgNames({"words", "option"})
+    ->Unit(benchmark::kMillisecond);
+
+// ---- word rules ----
+
+// Argument 0: 1 for ASCII words, 0 for words holding non-ASCII characters.
+void BM_to_lower(benchmark::State& state) {
+    const std::vector<std::string> words = vocabulary_words(small_list, state.range(0) != 0);
+    for (auto _ : state) {
+        for (const std::string& word : words) benchmark::DoNotOptimize(to_lower(word));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(words.size()));
+}
+BENCHMARK(BM_to_lower)->Arg(1)->Arg(0)->ArgName("ascii");
+
+// Neighbouring vocabulary words, so that many pairs share a prefix or differ only in case.
+void BM_cmp_items_words(benchmark::State& state) {
+    std::vector<std::string> words = vocabulary_words(small_list, state.range(0) != 0);
+    std::sort(words.begin(), words.end());
+    for (auto _ : state) {
+        for (std::size_t i = 1; i < words.size(); ++i) {
+            benchmark::DoNotOptimize(cmp_items_words(words[i - 1], words[i]));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(words.size() - 1));
+}
+BENCHMARK(BM_cmp_items_words)->Arg(1)->Arg(0)->ArgName("ascii");
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,325 @@
+// tessary_bench: headless driver that opens a word list and prints the word table as the
+// window's display refresh computes it, with optional stage timings.
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <clocale>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "engine/word_list.h"
+#include "engine/word_list_file.h"
+#include "engine/word_table.h"
+#include "engine/word_table_cache.h"
+
+namespace {
+
+using namespace tessary;
+
+constexpr const char* usage_text =
+    "usage: tessary_bench FILE [--ignore-case] [--remove-non-alpha] [--remove-duplicates]\n"
+    "                     [--search TEXT] [--match-case] [--match-word]\n"
+    "                     [--filter all|alpha|non-alpha] [--sort Word|Length|Count]\n"
+    "                     [--order asc|desc] [--rows N] [--write OUT] [--times]\n"
+    "\n"
+    "Reads FILE (the clean-up question answered No) and prints '#cleanup BLANKS TABS', one\n"
+    "line 'word<TAB>length<TAB>count' per table row in table order (the first N with --rows),\n"
+    "then '#unique N' and '#total N'. Without --sort no column is selected (first-occurrence\n"
+    "order); --order defaults to asc. --write OUT saves the working list to OUT as \"Save\n"
+    "Changes\" does. A failed read prints '#error not_found|undecodable|other' and exits 1.\n"
+    "\n"
+    "--times prints '#time NAME MILLISECONDS' lines to standard error. The refresh is then\n"
+    "run in steps that each add one thing, so the last step gives the same table:\n"
+    "  read           reading, parsing and cleaning the file\n"
+    "  alter+count    first refresh without search, filter or sort: the alterations and\n"
+    "                 counting the working list into distinct words\n"
+    "  filter         the search and the category filter added\n"
+    "  sort           the sort state added\n"
+    "  open           the sum of the four above\n"
+    "  keystroke      'a' appended to the search text, everything else cached\n"
+    "  next-keystroke 'b' appended after that 'a'\n"
+    "  heading-click  the search text restored (untimed), then a click on the \"Count\"\n"
+    "                 heading (\"Length\" when Count is selected)\n"
+    "  alter-switch   Ignore Case toggled after that click\n";
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct DriverOptions {
+    std::string path;
+    AlterOptions alter;
+    ViewOptions view;
+    SortState sort;
+    std::optional<std::size_t> rows;
+    std::string write_path;
+    bool times = false;
+    bool help = false;
+};
+
+CategoryFilter parse_filter(std::string_view text) {
+    if (text == "all") return CategoryFilter::All;
+    if (text == "alpha") return CategoryFilter::Alpha;
+    if (text == "non-alpha") return CategoryFilter::NonAlpha;
+    throw UsageError("--filter takes all, alpha or non-alpha");
+}
+
+SortOrder parse_order(std::string_view text) {
+    if (text == "asc") return SortOrder::Asc;
+    if (text == "desc") return SortOrder::Desc;
+    throw UsageError("--order takes asc or desc");
+}
+
+std::size_t parse_rows(std::string_view text) {
+    std::size_t rows = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), rows);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        throw UsageError("--rows takes a number");
+    }
+    return rows;
+}
+
+DriverOptions parse_arguments(int argc, char** argv) {
+    DriverOptions o;
+    std::optional<SortOrder> order;
+    bool have_path = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&]() -> std::string_view {
+            if (i + 1 >= argc) throw UsageError(std::string(arg) + " needs a value");
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--ignore-case") {
+            o.alter.ignore_case = true;
+        } else if (arg == "--remove-non-alpha") {
+            o.alter.remove_non_alpha = true;
+        } else if (arg == "--remove-duplicates") {
+            o.alter.remove_duplicates = true;
+        } else if (arg == "--search") {
+            o.view.search_text = value();
+        } else if (arg == "--match-case") {
+            o.view.match_case = true;
+        } else if (arg == "--match-word") {
+            o.view.match_word = true;
+        } else if (arg == "--filter") {
+            o.view.filter = parse_filter(value());
+        } else if (arg == "--sort") {
+            const auto column = column_from_name(value());
+            if (!column || *column == SortColumn::None)
+                throw UsageError("--sort takes Word, Length or Count");
+            o.sort.selected_col = *column;
+        } else if (arg == "--order") {
+            order = parse_order(value());
+        } else if (arg == "--rows") {
+            o.rows = parse_rows(value());
+        } else if (arg == "--write") {
+            o.write_path = value();
+        } else if (arg == "--times") {
+            o.times = true;
+        } else if (arg.starts_with("--") || have_path) {
+            throw UsageError("unexpected argument " + std::string(arg));
+        } else {
+            o.path = arg;
+            have_path = true;
+        }
+    }
+    if (!have_path && !o.help) throw UsageError("no FILE given");
+    if (o.sort.selected_col != SortColumn::None || order)
+        o.sort.sorting_order = order.value_or(SortOrder::Asc);
+    return o;
+}
+
+// Standard output through one large buffer: a table of millions of rows must not cost more
+// to print than to compute.
+class OutputBuffer {
+public:
+    OutputBuffer() { buffer_.reserve(capacity + 4096); }
+    OutputBuffer(const OutputBuffer&) = delete;
+    OutputBuffer& operator=(const OutputBuffer&) = delete;
+    ~OutputBuffer() { flush(); }
+
+    OutputBuffer& operator<<(std::string_view text) {
+        buffer_ += text;
+        if (buffer_.size() >= capacity) flush();
+        return *this;
+    }
+    OutputBuffer& operator<<(std::uint64_t number) {
+        char digits[24];
+        const auto result = std::to_chars(digits, digits + sizeof digits, number);
+        return *this << std::string_view(digits, static_cast<std::size_t>(result.ptr - digits));
+    }
+    void flush() {
+        if (!buffer_.empty()) std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
+        buffer_.clear();
+    }
+
+private:
+    static constexpr std::size_t capacity = 1 << 20;
+    std::string buffer_;
+};
+
+class StageTimer {
+public:
+    explicit StageTimer(bool enabled) : enabled_(enabled) {}
+
+    template <typename Step>
+    auto run(std::string_view name, Step&& step) {
+        const auto start = std::chrono::steady_clock::now();
+        auto result = step();
+        const std::chrono::duration<double, std::milli> elapsed =
+            std::chrono::steady_clock::now() - start;
+        report(name, elapsed.count());
+        return result;
+    }
+    void report(std::string_view name, double milliseconds) const {
+        if (enabled_) {
+            std::fprintf(stderr, "#time %.*s %.3f\n", static_cast<int>(name.size()), name.data(),
+                         milliseconds);
+        }
+    }
+
+private:
+    bool enabled_;
+};
+
+const char* failure_name(ReadFailure failure) {
+    switch (failure) {
+        case ReadFailure::NotFound:
+            return "not_found";
+        case ReadFailure::Undecodable:
+            return "undecodable";
+        case ReadFailure::Other:
+            return "other";
+    }
+    return "other";
+}
+
+SortColumn column_to_click(const SortState& sort) {
+    return sort.selected_col == SortColumn::Count ? SortColumn::Length : SortColumn::Count;
+}
+
+// The display refresh in steps that each add one thing (see --times); each step is timed.
+WordTable timed_refresh(WordTableCache& cache, const std::shared_ptr<const WordList>& stored,
+                        const DriverOptions& o, StageTimer& timer, double read_ms) {
+    double open_ms = read_ms;
+    auto step = [&](std::string_view name, const ViewOptions& view, const SortState& sort) {
+        const auto start = std::chrono::steady_clock::now();
+        WordTable table = cache.refresh(stored, o.alter, view, sort);
+        const std::chrono::duration<double, std::milli> elapsed =
+            std::chrono::steady_clock::now() - start;
+        open_ms += elapsed.count();
+        timer.report(name, elapsed.count());
+        return table;
+    };
+    step("alter+count", ViewOptions{}, SortState{});
+    step("filter", o.view, SortState{});
+    WordTable table = step("sort", o.view, o.sort);
+    timer.report("open", open_ms);
+    return table;
+}
+
+// Refreshes after the open that each change one thing, as a user would (see --times).
+void time_interactions(WordTableCache& cache, const std::shared_ptr<const WordList>& stored,
+                       const DriverOptions& o, StageTimer& timer) {
+    ViewOptions typed = o.view;
+    typed.search_text += 'a';
+    timer.run("keystroke", [&] { return cache.refresh(stored, o.alter, typed, o.sort); });
+    typed.search_text += 'b';
+    timer.run("next-keystroke", [&] { return cache.refresh(stored, o.alter, typed, o.sort); });
+    cache.refresh(stored, o.alter, o.view, o.sort);
+    const SortState clicked = sort_step(o.sort, column_to_click(o.sort)).state;
+    timer.run("heading-click", [&] { return cache.refresh(stored, o.alter, o.view, clicked); });
+    AlterOptions switched = o.alter;
+    switched.ignore_case = !switched.ignore_case;
+    timer.run("alter-switch", [&] { return cache.refresh(stored, switched, o.view, clicked); });
+}
+
+void print_table(const ReadOutcome& read, const WordTable& table, std::optional<std::size_t> rows) {
+    OutputBuffer out;
+    out << "#cleanup " << std::uint64_t{read.blanks_removed} << " "
+        << std::uint64_t{read.tabs_lines_removed} << "\n";
+    const std::size_t shown = rows ? std::min(*rows, table.row_count()) : table.row_count();
+    for (std::size_t i = 0; i < shown; ++i) {
+        const WordRow row = table.row(i);
+        out << row.word << "\t" << row.length << "\t" << row.count << "\n";
+    }
+    out << "#unique " << table.totals().unique_words << "\n";
+    out << "#total " << table.totals().total_words << "\n";
+}
+
+// Writes the working list as "Save Changes" does; false (with a message) when it failed.
+bool save_working_list(const std::string& path, const WordList& working) {
+    try {
+        if (write_tessary(path, working) == SaveOutcome::PermissionDenied) {
+            std::fprintf(stderr, "tessary_bench: %s: permission denied\n", path.c_str());
+            return false;
+        }
+        return true;
+    } catch (const WriteError& e) {
+        std::fprintf(stderr, "tessary_bench: %s\n", e.what());
+        return false;
+    }
+}
+
+int run(const DriverOptions& o) {
+    StageTimer timer(o.times);
+    const auto read_start = std::chrono::steady_clock::now();
+    ReadOutcome read;
+    try {
+        read = read_safe_words_tessary(o.path, [](const std::string&) { return false; });
+    } catch (const ReadError& e) {
+        if (e.failure() == ReadFailure::Other)
+            std::fprintf(stderr, "tessary_bench: %s\n", e.what());
+        std::printf("#error %s\n", failure_name(e.failure()));
+        return 1;
+    }
+    const std::chrono::duration<double, std::milli> read_ms =
+        std::chrono::steady_clock::now() - read_start;
+    timer.report("read", read_ms.count());
+
+    const auto stored = std::make_shared<const WordList>(std::move(read.words));
+    WordTableCache cache;
+    const WordTable table = o.times ? timed_refresh(cache, stored, o, timer, read_ms.count())
+                                    : cache.refresh(stored, o.alter, o.view, o.sort);
+    // Kept before the timed interactions below, which replace the cache's working list.
+    const std::shared_ptr<const WordList> working = cache.working_list();
+    if (o.times) time_interactions(cache, stored, o, timer);
+
+    print_table(read, table, o.rows);
+    std::fflush(stdout);
+    if (!o.write_path.empty() && !save_working_list(o.write_path, *working)) return 1;
+    return std::ferror(stdout) ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");  // the platform's encoding, as the window uses it
+    DriverOptions options;
+    try {
+        options = parse_arguments(argc, argv);
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "tessary_bench: %s\n%s", e.what(), usage_text);
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(usage_text, stdout);
+        return 0;
+    }
+    try {
+        return run(options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tessary_bench: %s\n", e.what());
+        return 1;
+    }
+}
