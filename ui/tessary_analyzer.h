@@ -1,0 +1,158 @@
+// TessaryAnalyzer: the main window, its controls and every command behind them.
+#pragma once
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QObject>
+#include <QPixmap>
+#include <QPoint>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSize>
+#include <QString>
+#include <QTableView>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/word_list.h"
+#include "engine/word_list_file.h"
+#include "engine/word_table.h"
+#include "engine/word_table_cache.h"
+#include "ui/word_table_model.h"
+
+class QMouseEvent;
+
+namespace tessary {
+
+inline constexpr char version[] = "2022.1.10000002";
+inline constexpr char icon_path[] = "Resources/file_explorer.png";
+
+// Where a window of `window` size goes to sit in the middle of a screen of `screen` size:
+// computed with fractions, then truncated toward zero (negative on a small screen).
+QPoint centered_origin(QSize screen, QSize window);
+
+// Keeps every `factor`-th pixel of every `factor`-th row, starting with the first.
+QImage subsample(const QImage& image, int factor);
+
+enum class UnsavedAnswer { Yes, No, Cancel };
+
+class TessaryAnalyzer : public QObject {
+    Q_OBJECT
+
+public:
+    // Builds the whole window on `win` (which it does not own) and becomes its child.
+    explicit TessaryAnalyzer(QWidget* win);
+
+    void center_window();
+    void update_tessary_display();
+    void display_tessary();
+    void update_words_count();
+    void sort_tree_view(std::string_view column);
+    void search_box_changed();
+    void enable_buttons();
+    void set_default_selections();
+    void browse_tessary_files();
+    // True when the working list was written; false when the system refused the write.
+    // Any other failure throws and ends the calling command.
+    bool save_tessary_changes();
+    void refresh_changes();
+    void close_window();
+    void insert_word();
+    void remove_word();
+    void edit_word();
+    void tree_right_click(int y, QPoint screen_position);
+
+    // The questions that need a person. They default to the real dialogs; tests replace them.
+    YesNoQuestion ask_cleanup;                                 // clean-up after a read
+    std::function<UnsavedAnswer(const QString&)> ask_unsaved;  // "Unsaved Changes"
+    std::function<QString()> ask_open_path;                    // "Select a File"; empty = cancel
+    std::function<QString(const QString&, const QString&)> ask_word;  // title, initial text
+    std::function<void(const QString&)> show_permission_error;        // the refused path
+
+    // State.
+    QWidget* win;
+    static constexpr int win_width = 750;
+    static constexpr int win_height = 800;
+    std::optional<std::string> tessary_path;
+    std::shared_ptr<const WordList> tessary;
+    std::shared_ptr<const WordList> temp_tessary;
+    std::shared_ptr<const WordTable> word_counter;
+    int match_case_var = 0;
+    int match_word_var = 0;
+    std::string filter = "all";
+    int ignore_case_var = 0;
+    int remove_duplicates_var = 0;
+    int remove_non_alpha_var = 0;
+    SortOrder sorting_order = SortOrder::None;
+    SortColumn selected_col = SortColumn::None;
+    bool unsaved_changes = false;
+    QString unique_word_count_text;
+    QString word_count_text;
+    QPixmap img;
+
+    // Controls.
+    QPushButton* browse_button = nullptr;
+    QLineEdit* browse_path = nullptr;
+    QLineEdit* search_box = nullptr;
+    QCheckBox* match_case_button = nullptr;
+    QCheckBox* match_word_button = nullptr;
+    QTableView* tree = nullptr;
+    QScrollBar* vsb = nullptr;
+    QPushButton* insert_button = nullptr;
+    QPushButton* remove_button = nullptr;
+    QPushButton* edit_button = nullptr;
+    QLabel* unique_word_count_label = nullptr;
+    QLabel* word_count_label = nullptr;
+    QRadioButton* all_filter_button = nullptr;
+    QRadioButton* alpha_filter_button = nullptr;
+    QRadioButton* non_alpha_filter_button = nullptr;
+    QCheckBox* ignore_case_button = nullptr;
+    QCheckBox* remove_duplicates_button = nullptr;
+    QCheckBox* remove_non_alpha_button = nullptr;
+    QPushButton* save_changes_button = nullptr;
+    QPushButton* refresh_button = nullptr;
+    WordTableModel* model = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build_window();
+    QWidget* build_left_panel();
+    QWidget* build_browse_row();
+    QWidget* build_search_row();
+    QWidget* build_table();
+    QWidget* build_button_row();
+    QWidget* build_right_panel();
+    QWidget* build_totals();
+    QWidget* build_filter_box();
+    QWidget* build_alter_box();
+    QWidget* build_bottom_buttons();
+    void load_icon();
+    void install_default_questions();
+    void connect_controls();
+
+    // Runs one command; an exception ends the command with a line on standard error.
+    void run_command(const char* name, const std::function<void()>& command);
+    void option_changed();
+    void sync_option_controls();
+    // Asks the unsaved-changes question when edits are unsaved; false means stop.
+    bool settle_unsaved_changes(const QString& message);
+    bool write_list(const WordList& words);
+    std::optional<ReadOutcome> read_tessary(const std::string& path);
+    std::optional<std::string> selected_word() const;
+    void replace_stored_list(WordList words);
+
+    WordTableCache cache_;
+    int command_depth_ = 0;
+    bool closing_ = false;
+    bool in_close_event_ = false;
+};
+
+}  // namespace tessary
