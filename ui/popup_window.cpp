@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 
 #include "ui/tessary_analyzer.h"
 
@@ -22,9 +23,11 @@ PopupWindow::PopupWindow(QWidget* parent, const QString& title, const QString& i
     const QSize entry_size = text_box->sizeHint();
     text_box->setGeometry((win_width - entry_size.width()) / 2, 0, entry_size.width(),
                           entry_size.height());
-    const QSize button_size = button->sizeHint();
-    button->setGeometry((win_width - button_size.width()) / 2, entry_size.height(),
-                        button_size.width(), button_size.height());
+    // The button takes the height that is left, so that it shows whole rather than cut.
+    const int button_width = button->sizeHint().width();
+    const int button_height = std::max(win_height - entry_size.height(), 1);
+    button->setGeometry((win_width - button_width) / 2, entry_size.height(), button_width,
+                        button_height);
 
     QObject::connect(text_box, &QLineEdit::returnPressed, win, [this] { cleanup(); });
     QObject::connect(button, &QPushButton::clicked, win, [this] { cleanup(); });

@@ -101,6 +101,8 @@ QGroupBox* captioned_box(const QString& caption) {
 
 void add_box_buttons(QGroupBox* box, std::initializer_list<QAbstractButton*> buttons) {
     auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(0);
     QFont plain = QApplication::font();
     plain.setFamily(plain.family());
     plain.setPointSizeF(plain.pointSizeF());
@@ -194,6 +196,7 @@ QWidget* TessaryAnalyzer::build_search_row() {
     keep_default_background(row);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(4);
     layout->addWidget(new QLabel("Search:"));
     search_box = new QLineEdit;
     search_box->setObjectName("search_box");

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Starts the analyzer under Xvfb, optionally opens a word list through the open-file dialog
+# (and optionally shows the word prompt over the window), and writes a PNG of the screen.
+#
+#   scripts/screenshot.sh [-b BINARY] [-l WORD_LIST] [-p] OUTPUT.png
+#     -b  the executable (default: build/ui/tessary_analyzer)
+#     -l  a word list to open through the open-file dialog
+#     -p  after opening, press "Insert" so that the word prompt shows over the window
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+binary=build/ui/tessary_analyzer
+word_list=""
+show_prompt=false
+while getopts "b:l:p" option; do
+  case $option in
+    b) binary=$OPTARG ;;
+    l) word_list=$(realpath "$OPTARG") ;;
+    p) show_prompt=true ;;
+    *) echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-p] OUTPUT.png" >&2; exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+[[ $# -eq 1 ]] || { echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-p] OUTPUT.png" >&2; exit 2; }
+output=$(realpath -m "$1")
+
+display=":$((90 + RANDOM % 400))"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+app_pid=""
+cleanup() {
+  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null || true
+  kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+# The program's own file dialog, not a desktop portal, and no desktop theme.
+env -u QT_QPA_PLATFORMTHEME QT_QPA_PLATFORM=xcb "$binary" &
+app_pid=$!
+window=$(xdotool search --sync --onlyvisible --name "^Tessary Analyzer")
+sleep 1
+
+# Clicks at a point given relative to the main window's top left corner.
+click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
+
+if [[ -n $word_list ]]; then
+  click_at 40 16  # the browse button
+  dialog=$(xdotool search --sync --onlyvisible --name "^Select a File$")
+  sleep 0.5
+  xdotool windowfocus --sync "$dialog"
+  xdotool type --delay 5 "$word_list"
+  xdotool key Return
+  sleep 2
+  # A clean-up question, if the list needed cleaning: answer No.
+  if xdotool search --onlyvisible --name "^$" >/dev/null 2>&1; then xdotool key Escape; sleep 1; fi
+fi
+if $show_prompt; then
+  click_at 60 782  # "Insert", in the button row under the table
+  xdotool search --sync --onlyvisible --name "^Insert a new word$" >/dev/null
+  sleep 0.5
+  xdotool type --delay 5 "kiwi"
+fi
+import -window root "$output"
+echo "wrote $output"
