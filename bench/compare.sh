@@ -63,14 +63,17 @@ import json, statistics, sys
 work, file_bytes, words, data, names = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5:]
 results = json.load(open(f"{work}/times.json"))["results"]
 median = {r["command"]: r["median"] for r in results}
+cpu = {r["command"]: r["user"] + r["system"] for r in results}
 rss_mb = {name: int(open(f"{work}/rss.{i}").read().split()[-1]) / 1024 for i, name in enumerate(names)}
 baseline = median[names[1]]
 
 print(f"file: {data}\n{words} words, {file_bytes / 1e6:.1f} MB\n")
-print(f"{'command':<32}{'median s':>10}{'vs sort|uniq':>14}{'peak MB':>10}{'x file':>8}")
+print(f"{'command':<32}{'median s':>10}{'vs sort|uniq':>14}{'cpu s':>8}{'peak MB':>10}{'x file':>8}")
 for name in names:
-    print(f"{name:<32}{median[name]:>10.3f}{median[name] / baseline:>14.3f}"
+    print(f"{name:<32}{median[name]:>10.3f}{median[name] / baseline:>14.3f}{cpu[name]:>8.3f}"
           f"{rss_mb[name]:>10.0f}{rss_mb[name] * 1048576 / file_bytes:>8.2f}")
+print("(cpu s: mean user+system time of all processes; peak MB: the largest single process;\n"
+      " sort fed by a pipe keeps its memory small by spilling runs to temporary files)")
 
 stages = {}
 for line in open(f"{work}/stages"):

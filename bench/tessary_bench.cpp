@@ -168,6 +168,7 @@ private:
     std::string buffer_;
 };
 
+// Runs steps, reporting each one's time with --times; keeps the last time for sums.
 class StageTimer {
 public:
     explicit StageTimer(bool enabled) : enabled_(enabled) {}
@@ -178,9 +179,11 @@ public:
         auto result = step();
         const std::chrono::duration<double, std::milli> elapsed =
             std::chrono::steady_clock::now() - start;
-        report(name, elapsed.count());
+        last_ms_ = elapsed.count();
+        report(name, last_ms_);
         return result;
     }
+    double last_ms() const { return last_ms_; }
     void report(std::string_view name, double milliseconds) const {
         if (enabled_) {
             std::fprintf(stderr, "#time %.*s %.3f\n", static_cast<int>(name.size()), name.data(),
@@ -190,6 +193,7 @@ public:
 
 private:
     bool enabled_;
+    double last_ms_ = 0;
 };
 
 const char* failure_name(ReadFailure failure) {
@@ -210,15 +214,12 @@ SortColumn column_to_click(const SortState& sort) {
 
 // The display refresh in steps that each add one thing (see --times); each step is timed.
 WordTable timed_refresh(WordTableCache& cache, const std::shared_ptr<const WordList>& stored,
-                        const DriverOptions& o, StageTimer& timer, double read_ms) {
-    double open_ms = read_ms;
+                        const DriverOptions& o, StageTimer& timer) {
+    double open_ms = timer.last_ms();  // the read
     auto step = [&](std::string_view name, const ViewOptions& view, const SortState& sort) {
-        const auto start = std::chrono::steady_clock::now();
-        WordTable table = cache.refresh(stored, o.alter, view, sort);
-        const std::chrono::duration<double, std::milli> elapsed =
-            std::chrono::steady_clock::now() - start;
-        open_ms += elapsed.count();
-        timer.report(name, elapsed.count());
+        WordTable table =
+            timer.run(name, [&] { return cache.refresh(stored, o.alter, view, sort); });
+        open_ms += timer.last_ms();
         return table;
     };
     step("alter+count", ViewOptions{}, SortState{});
@@ -273,23 +274,21 @@ bool save_working_list(const std::string& path, const WordList& working) {
 
 int run(const DriverOptions& o) {
     StageTimer timer(o.times);
-    const auto read_start = std::chrono::steady_clock::now();
     ReadOutcome read;
     try {
-        read = read_safe_words_tessary(o.path, [](const std::string&) { return false; });
+        read = timer.run("read", [&] {
+            return read_safe_words_tessary(o.path, [](const std::string&) { return false; });
+        });
     } catch (const ReadError& e) {
         if (e.failure() == ReadFailure::Other)
             std::fprintf(stderr, "tessary_bench: %s\n", e.what());
         std::printf("#error %s\n", failure_name(e.failure()));
         return 1;
     }
-    const std::chrono::duration<double, std::milli> read_ms =
-        std::chrono::steady_clock::now() - read_start;
-    timer.report("read", read_ms.count());
 
     const auto stored = std::make_shared<const WordList>(std::move(read.words));
     WordTableCache cache;
-    const WordTable table = o.times ? timed_refresh(cache, stored, o, timer, read_ms.count())
+    const WordTable table = o.times ? timed_refresh(cache, stored, o, timer)
                                     : cache.refresh(stored, o.alter, o.view, o.sort);
     // Kept before the timed interactions below, which replace the cache's working list.
     const std::shared_ptr<const WordList> working = cache.working_list();
