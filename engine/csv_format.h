@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/word_list.h"
 
@@ -18,9 +19,28 @@ public:
 
 inline constexpr std::size_t max_field_chars = 131072;
 
-// Every field of every record, left to right and record after record (the raw list).
-// Line ends (CR LF, LF, CR) are folded to one LF first, also inside quoted fields.
+// Parsed fields as a bare arena that the reader can still clean in place before handing it
+// to a WordList: field i is bytes[ends[i - 1], ends[i]) (from 0 for i == 0).
+struct FieldArena {
+    std::string bytes;
+    std::vector<std::size_t> ends;
+    std::size_t empty_fields_dropped = 0;
+};
+
+enum class EmptyFields { Keep, Drop };
+
+// Every field of every record, left to right and record after record. Line ends (CR LF, LF,
+// CR) count as one LF, also inside quoted fields. With EmptyFields::Drop, fields that are
+// exactly empty are left out and only counted. The fields are written over `utf8_text` itself
+// (a field is never longer than its source text), so no second copy of the file is made.
 // Throws FormatError on a NUL character or a field longer than max_field_chars code points.
+FieldArena parse_field_arena(std::string utf8_text, EmptyFields empty_fields);
+
+// Asks the kernel to back a large buffer that is still untouched with huge pages. Filling a
+// 100 MB buffer page by page costs far more in page faults than the parse itself.
+void advise_huge_pages(const void* data, std::size_t size) noexcept;
+
+// Every field of every record, empty ones included (the raw list).
 WordList parse_fields(std::string utf8_text);
 
 // One record per word, CR LF after each, quoting only where the dialect needs it.

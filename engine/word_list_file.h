@@ -5,6 +5,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "engine/word_list.h"
 
@@ -39,9 +40,13 @@ using YesNoQuestion = std::function<bool(const std::string& message)>;
 std::string cleanup_message(std::size_t blanks_removed, std::size_t tabs_lines_removed);
 
 // Reads and cleans the word list at `path`, decoding it from the platform's codeset.
-// Asks `ask_cleanup` (once, before the file is closed) when the clean-up removed anything.
-// Throws ReadError.
+// Asks `ask_cleanup` (once, before the file is closed) when the clean-up removed anything;
+// an empty `ask_cleanup` counts as the answer No. Throws ReadError.
 ReadOutcome read_safe_words_tessary(const std::string& path, const YesNoQuestion& ask_cleanup);
+
+// The same, decoding from the named `codeset` instead of the platform's.
+ReadOutcome read_safe_words_tessary(const std::string& path, const YesNoQuestion& ask_cleanup,
+                                    std::string_view codeset);
 
 // The clean-up of a raw field list (blank fields dropped, TAB and LF removed), without I/O.
 ReadOutcome clean_fields(WordList raw_fields);
@@ -56,7 +61,15 @@ public:
 
 // Writes `words` to `path`, one record per word, encoded in the platform's codeset.
 // The new content goes to a temporary file in the same directory, is flushed to disk and
-// then renamed over the old file, so the old file is never left shortened. Throws WriteError.
+// then renamed over the old file, so the old file is never left shortened. The old file's
+// permission bits are kept; a symbolic link is written through and stays a link.
+// PermissionDenied: the file is read-only or not writable for the user, or the system refused
+// access to it or to its directory; the old file is untouched. Throws WriteError for every
+// other failure (disk full, a word the codeset cannot represent, the path is a directory, ...),
+// again with the old file untouched and no temporary file left behind.
 SaveOutcome write_tessary(const std::string& path, const WordList& words);
+
+// The same, encoding into the named `codeset` instead of the platform's.
+SaveOutcome write_tessary(const std::string& path, const WordList& words, std::string_view codeset);
 
 }  // namespace tessary
