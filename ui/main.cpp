@@ -7,8 +7,9 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    // Qt moves LC_CTYPE to UTF-8 when the user's locale has another codeset, but word list
-    // files are read and written in the user's own codeset: take the user's locale back.
+    // Word list files are read and written in the codeset of the user's locale. QApplication
+    // sets that locale on Unix already; setting it here again makes sure no toolkit default
+    // (such as a forced UTF-8 character type) stands in for it.
     std::setlocale(LC_ALL, "");
 
     auto* win = new QWidget;
