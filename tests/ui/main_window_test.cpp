@@ -109,7 +109,10 @@ void MainWindowTest::iconIsShrunkByThirty() {
         for (int x = 0; x < small.width(); ++x)
             QCOMPARE(small.pixel(x, y), qRgb(x * 30, y * 30, 7));
 
-    Harness h;  // the working directory holds Resources/
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(TESSARY_SOURCE_DIR));  // the folder that holds Resources/
+    Harness h;
+    QVERIFY(QDir::setCurrent(previous));
     QCOMPARE(h.app->img.size(), QSize(20, 20));
     QVERIFY(!h.app->browse_button->icon().isNull());
 }
