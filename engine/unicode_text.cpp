@@ -1,0 +1,150 @@
+// Unicode rules on UTF-8 words: ASCII fast paths, ICU for everything else.
+#include "engine/unicode_text.h"
+
+#include <unicode/bytestream.h>
+#include <unicode/casemap.h>
+#include <unicode/uchar.h>
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+namespace tessary {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool is_ascii_letter(unsigned char c) noexcept {
+    return static_cast<unsigned char>((c | 0x20) - 'a') < 26;
+}
+
+bool is_ascii_digit(unsigned char c) noexcept {
+    return static_cast<unsigned char>(c - '0') < 10;
+}
+
+char ascii_lower(char c) noexcept {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c | 0x20) : c;
+}
+
+bool is_continuation(unsigned char c) noexcept {
+    return (c & 0xC0) == 0x80;
+}
+
+}  // namespace
+
+bool is_ascii(std::string_view utf8) noexcept {
+    // Eight bytes at a time: a word of ten million is mostly short, but lines can be long.
+    std::size_t i = 0;
+    std::uint64_t high_bits = 0;
+    for (; i + 8 <= utf8.size(); i += 8) {
+        std::uint64_t chunk;
+        std::memcpy(&chunk, utf8.data() + i, 8);
+        high_bits |= chunk;
+    }
+    if ((high_bits & 0x8080808080808080ULL) != 0) return false;
+    unsigned char tail = 0;
+    for (; i < utf8.size(); ++i) tail |= static_cast<unsigned char>(utf8[i]);
+    return tail < 0x80;
+}
+
+std::size_t code_point_length(std::string_view utf8) noexcept {
+    std::size_t n = 0;
+    for (unsigned char c : utf8) n += !is_continuation(c);
+    return n;
+}
+
+char32_t next_code_point(std::string_view utf8, std::size_t& pos) noexcept {
+    const auto lead = static_cast<unsigned char>(utf8[pos]);
+    if (lead < 0x80) {
+        ++pos;
+        return lead;
+    }
+    std::size_t extra = 0;
+    char32_t c = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1;
+        c = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2;
+        c = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3;
+        c = lead & 0x07;
+    } else {
+        ++pos;
+        return kReplacement;
+    }
+    if (utf8.size() - pos <= extra) {
+        ++pos;
+        return kReplacement;
+    }
+    for (std::size_t i = 1; i <= extra; ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[pos + i]);
+        if (!is_continuation(byte)) {
+            ++pos;
+            return kReplacement;
+        }
+        c = (c << 6) | (byte & 0x3F);
+    }
+    pos += extra + 1;
+    return c;
+}
+
+std::string to_lower(std::string_view utf8) {
+    std::string out;
+    append_lower(utf8, out);
+    return out;
+}
+
+void append_lower(std::string_view utf8, std::string& out) {
+    if (is_ascii(utf8)) {
+        const std::size_t start = out.size();
+        out.append(utf8);
+        for (std::size_t i = start; i < out.size(); ++i) out[i] = ascii_lower(out[i]);
+        return;
+    }
+    if (utf8.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
+        throw std::length_error("to_lower: word too long");
+    }
+    // The root locale "" gives the default mapping: full, Final_Sigma, no language rules.
+    icu::StringByteSink<std::string> sink(&out);
+    UErrorCode status = U_ZERO_ERROR;
+    icu::CaseMap::utf8ToLower("", 0,
+                              icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())),
+                              sink, nullptr, status);
+    if (U_FAILURE(status)) {
+        throw std::runtime_error(std::string("to_lower: ") + u_errorName(status));
+    }
+}
+
+bool is_letter(char32_t c) noexcept {
+    if (c < 0x80) return is_ascii_letter(static_cast<unsigned char>(c));
+    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_L_MASK) != 0;
+}
+
+bool is_alphanumeric(char32_t c) noexcept {
+    if (c < 0x80) {
+        const auto byte = static_cast<unsigned char>(c);
+        return is_ascii_letter(byte) || is_ascii_digit(byte);
+    }
+    return is_letter(c) ||
+           u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+}
+
+bool is_alpha_word(std::string_view utf8) noexcept {
+    if (utf8.empty()) return false;
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const auto byte = static_cast<unsigned char>(utf8[pos]);
+        if (byte < 0x80) {
+            if (!is_ascii_letter(byte)) return false;
+            ++pos;
+        } else if (!is_letter(next_code_point(utf8, pos))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace tessary

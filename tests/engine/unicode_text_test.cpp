@@ -1,0 +1,127 @@
+// Unicode rules: code points, default lower-casing with Final_Sigma, letters and digits.
+#include "engine/unicode_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tessary {
+namespace {
+
+struct LowerCase {
+    const char* name;
+    std::string text;
+    std::string lowered;
+};
+
+TEST(UnicodeText, ToLowerUsesTheDefaultFullMappingWithFinalSigma) {
+    const LowerCase cases[] = {
+        {"ascii", "HeLLo, World 42", "hello, world 42"},
+        {"empty", "", ""},
+        {"precomposed accent", "CAF\u00C9", "caf\u00E9"},
+        {"dotted capital I grows to i + combining dot", "\u0130STANBUL", "i\u0307stanbul"},
+        {"no Turkish dotless i", "I", "i"},
+        {"final sigma at word end", "\u039F\u0394\u039F\u03A3", "\u03BF\u03B4\u03BF\u03C2"},
+        {"sigma alone is not final", "\u03A3", "\u03C3"},
+        {"sigma before a letter", "\u03A3\u0391", "\u03C3\u03B1"},
+        {"apostrophe after sigma is skipped", "\u039F\u03A3'", "\u03BF\u03C2'"},
+        {"full stop then letter: not final", "\u039F\u03A3.\u0391", "\u03BF\u03C3.\u03B1"},
+        {"only case-ignorable before: not final", "'\u03A3", "'\u03C3"},
+        {"sigma before space is final", "\u039F\u03A3 \u0391", "\u03BF\u03C2 \u03B1"},
+        {"Kelvin sign", "\u212A", "k"},
+        {"capital sharp s", "\u1E9E", "\u00DF"},
+        {"lower-casing is not folding", "stra\u00DFe", "stra\u00DFe"},
+        {"astral capital", "\U00010400", "\U00010428"},
+        {"titlecase digraph", "\u01C5", "\u01C6"},
+    };
+    for (const LowerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(to_lower(c.text), c.lowered);
+        std::string appended = "x";
+        append_lower(c.text, appended);
+        EXPECT_EQ(appended, "x" + c.lowered);
+    }
+}
+
+TEST(UnicodeText, LengthCountsCodePoints) {
+    const std::pair<std::string, std::size_t> cases[] = {
+        {"", 0},           {"apple", 5},        {"caf\u00E9", 4}, {"cafe\u0301", 5},
+        {"\U0001D538", 1}, {"a\U0001F600b", 3}, {"\u0130", 1},
+    };
+    for (const auto& [text, length] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(code_point_length(text), length);
+    }
+}
+
+TEST(UnicodeText, NextCodePointDecodesAndSurvivesMalformedBytes) {
+    const std::string text = "a\u00E9\u20AC\U0001D538";
+    std::vector<char32_t> decoded;
+    for (std::size_t pos = 0; pos < text.size();) decoded.push_back(next_code_point(text, pos));
+    EXPECT_EQ(decoded, (std::vector<char32_t>{U'a', 0xE9, 0x20AC, 0x1D538}));
+
+    const std::string malformed[] = {"\xC3", "\x80", "\xE2\x82", "\xFF", "\xC3(", "\xF0\x9D\x94"};
+    for (const std::string& bytes : malformed) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        std::size_t pos = 0;
+        EXPECT_EQ(next_code_point(bytes, pos), U'\uFFFD');
+        EXPECT_EQ(pos, 1u);
+    }
+}
+
+struct CharacterClass {
+    char32_t c;
+    bool letter;
+    bool alphanumeric;
+};
+
+TEST(UnicodeText, LettersAndAlphanumericsFollowCategoriesAndNumericTypes) {
+    const CharacterClass cases[] = {
+        {U'a', true, true},      {U'Z', true, true},   {U'7', false, true}, {U'-', false, false},
+        {U' ', false, false},    {U'_', false, false}, {0xE9, true, true},  // é, Ll
+        {0x301, false, false},    // combining acute accent, Mn
+        {0xB2, false, true},      // superscript two, numeric type digit
+        {0x663, false, true},     // Arabic-Indic three, decimal
+        {0x2167, false, true},    // Roman numeral eight, Nl
+        {0xBD, false, true},      // one half, numeric
+        {0x2B0, true, true},      // modifier letter, Lm
+        {0x1C5, true, true},      // titlecase digraph, Lt
+        {0x5D0, true, true},      // Hebrew alef, Lo
+        {0x1D538, true, true},    // double-struck A, astral Lu
+        {0x1F600, false, false},  // emoji, So
+        {0xA0, false, false},     // no-break space
+        {0x212A, true, true},     // Kelvin sign, Lu
+    };
+    for (const CharacterClass& c : cases) {
+        SCOPED_TRACE(testing::Message() << "U+" << std::hex << static_cast<unsigned>(c.c));
+        EXPECT_EQ(is_letter(c.c), c.letter);
+        EXPECT_EQ(is_alphanumeric(c.c), c.alphanumeric);
+    }
+}
+
+TEST(UnicodeText, AlphaWordIsNonEmptyAndLettersOnly) {
+    const std::pair<std::string, bool> cases[] = {
+        {"", false},       {"apple", true},  {"caf\u00E9", true},  {"cafe\u0301", false},
+        {"e-mail", false}, {"x1", false},    {"two words", false}, {"\U0001D538\u03A9", true},
+        {"\u00B2", false}, {"\u212A", true}, {"a\xFF", false},
+    };
+    for (const auto& [word, alpha] : cases) {
+        SCOPED_TRACE(word);
+        EXPECT_EQ(is_alpha_word(word), alpha);
+    }
+}
+
+TEST(UnicodeText, AsciiCheckSeesHighBytesAnywhere) {
+    EXPECT_TRUE(is_ascii(""));
+    EXPECT_TRUE(is_ascii("plain ascii text, longer than eight bytes"));
+    for (std::size_t at : {0u, 3u, 7u, 8u, 15u, 16u, 20u}) {
+        std::string text(21, 'a');
+        text[at] = '\xC3';
+        SCOPED_TRACE(at);
+        EXPECT_FALSE(is_ascii(text));
+    }
+}
+
+}  // namespace
+}  // namespace tessary
