@@ -5,29 +5,26 @@
 #include <memory>
 #include <vector>
 
+#include "engine/word_counting.h"
 #include "engine/word_list.h"
 #include "engine/word_table.h"
 
 namespace tessary {
 
-// The distinct words of a working list in first-occurrence order, with their counts.
-struct CountedWords {
-    WordList words;
-    std::vector<std::uint64_t> counts;
-    std::vector<std::uint32_t> lengths;  // code points
-};
-
-// A finished word counter in display order: row i shows counted->words[order[i]].
+// A finished word counter in display order: row i shows counted->words[order[i]]. The order
+// of a table without search or filter is shared with the cache, not copied.
 class WordTable {
 public:
+    using Order = std::vector<std::uint32_t>;
+
     WordTable() = default;
-    WordTable(std::shared_ptr<const CountedWords> counted, std::vector<std::uint32_t> order,
+    WordTable(std::shared_ptr<const CountedWords> counted, std::shared_ptr<const Order> order,
               Totals totals)
         : counted_(std::move(counted)), order_(std::move(order)), totals_(totals) {}
 
-    std::size_t row_count() const noexcept { return order_.size(); }
+    std::size_t row_count() const noexcept { return order_ ? order_->size() : 0; }
     WordRow row(std::size_t i) const noexcept {
-        const std::uint32_t k = order_[i];
+        const std::uint32_t k = (*order_)[i];
         return {counted_->words[k], counted_->lengths[k], counted_->counts[k]};
     }
     const Totals& totals() const noexcept { return totals_; }
@@ -35,12 +32,12 @@ public:
 
 private:
     std::shared_ptr<const CountedWords> counted_;
-    std::vector<std::uint32_t> order_;
+    std::shared_ptr<const Order> order_;
     Totals totals_;
 };
 
-// Gives exactly what the plain functions of word_table.h give, but keeps the working list,
-// its counted distinct words, their sort keys and each sort order between calls, so a search
+// Gives exactly what the plain functions of word_table.h give, but keeps the counted distinct
+// words of the working list, their sort orders and search helpers between calls, so a search
 // keystroke on ten million words is one pass over the distinct words.
 class WordTableCache {
 public:
@@ -49,12 +46,18 @@ public:
     WordTableCache(const WordTableCache&) = delete;
     WordTableCache& operator=(const WordTableCache&) = delete;
 
-    // The stored list is identified by its pointer: an edit must hand in a new list.
+    // The stored list is identified by its pointer: an edit must hand in a new list. The cache
+    // does not keep the stored list alive; a null list counts as an empty one.
     WordTable refresh(const std::shared_ptr<const WordList>& stored, const AlterOptions& alter,
                       const ViewOptions& view, const SortState& sort);
 
-    // The working list of the last refresh (what a save writes); null before the first.
+    // The working list of the last refresh (what a save writes); null before the first. With
+    // no alteration option on it is the stored list itself; otherwise it is built on the first
+    // call after a change and kept.
     std::shared_ptr<const WordList> working_list() const;
+
+    // The number of words of that working list, without building it; 0 before the first refresh.
+    std::size_t working_size() const;
 
 private:
     struct State;

@@ -1,0 +1,300 @@
+// Counting distinct words with an open-addressing table over the words' own bytes.
+#include "engine/word_counting.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+#include "engine/huge_pages.h"
+#include "engine/unicode_text.h"
+
+namespace tessary {
+namespace {
+
+constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+
+std::uint64_t load64(const char* p) noexcept {
+    std::uint64_t value;
+    std::memcpy(&value, p, 8);
+    return value;
+}
+
+std::uint32_t load32(const char* p) noexcept {
+    std::uint32_t value;
+    std::memcpy(&value, p, 4);
+    return value;
+}
+
+std::uint64_t mix(std::uint64_t h) noexcept {
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDULL;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ULL;
+    h ^= h >> 33;
+    return h;
+}
+
+// Word equality without a library call for the short words that make up most lists.
+bool same_word(std::string_view a, std::string_view b) noexcept {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    if (n >= 8 && n <= 16) {
+        return load64(a.data()) == load64(b.data()) &&
+               load64(a.data() + n - 8) == load64(b.data() + n - 8);
+    }
+    if (n >= 4 && n < 8) {
+        return load32(a.data()) == load32(b.data()) &&
+               load32(a.data() + n - 4) == load32(b.data() + n - 4);
+    }
+    return a == b;
+}
+
+bool is_ascii_letter(char c) noexcept {
+    return static_cast<unsigned char>((c | 0x20) - 'a') < 26;
+}
+
+// Words are counted in batches: every lookup of a batch first prefetches its slot, then the
+// span of the word found there, then that word's bytes, so the cache misses of one batch overlap
+// instead of following one another.
+constexpr std::size_t kBatch = 32;
+
+// Distinct words with their counts in first-occurrence order. A slot holds the upper hash bits
+// beside the word's index, so most probes that miss are settled without touching the word.
+// Word k's bytes are bytes_[offset, offset + length), its span packed as offset << 24 | length
+// next to its count, so that one cache line serves both.
+class DistinctCounter {
+public:
+    // `max_distinct` and `max_bytes` bound what is reserved (address space, not memory).
+    DistinctCounter(std::size_t expected_distinct, std::size_t max_distinct,
+                    std::size_t max_bytes) {
+        std::size_t capacity = 1024;
+        while (capacity < expected_distinct * 2) capacity *= 2;
+        slots_ = zeroed_slots(capacity);
+        reserve_huge(entries_, max_distinct);
+        reserve_huge(bytes_, max_bytes);
+    }
+
+    // Adds `count` occurrences of each word of a batch; `words` must stay valid meanwhile.
+    void add_batch(const std::string_view* words, const std::uint64_t* counts, std::size_t n) {
+        std::array<std::uint64_t, kBatch> hashes;
+        for (std::size_t j = 0; j < n; ++j) {
+            hashes[j] = hash_word(words[j]);
+            __builtin_prefetch(&slots_[hashes[j] & mask()]);
+        }
+        for (std::size_t j = 0; j < n; ++j) {
+            const std::size_t index = home_candidate(hashes[j]);
+            if (index != kNone) __builtin_prefetch(&entries_[index]);
+        }
+        for (std::size_t j = 0; j < n; ++j) {
+            const std::size_t index = home_candidate(hashes[j]);
+            if (index != kNone) __builtin_prefetch(bytes_.data() + (entries_[index].span >> 24));
+        }
+        for (std::size_t j = 0; j < n; ++j) add(words[j], hashes[j], counts[j]);
+    }
+
+    CountedWords finish() && {
+        slots_ = {};
+        const std::size_t n = entries_.size();
+        std::vector<std::size_t> ends;
+        reserve_huge(ends, n);
+        CountedWords counted;
+        reserve_huge(counted.counts, n);
+        reserve_huge(counted.lengths, n);
+        for (const Entry& entry : entries_) {
+            const std::size_t begin = entry.span >> 24;
+            const std::size_t length = entry.span & kLengthMask;
+            ends.push_back(begin + length);
+            counted.counts.push_back(entry.count);
+            counted.lengths.push_back(static_cast<std::uint32_t>(
+                code_point_length(std::string_view(bytes_).substr(begin, length))));
+        }
+        entries_ = {};
+        counted.words = WordList(std::move(bytes_), std::move(ends));
+        return counted;
+    }
+
+private:
+    struct Entry {
+        std::uint64_t span;
+        std::uint64_t count;
+    };
+
+    static constexpr std::size_t kNone = ~std::size_t{0};
+    static constexpr std::uint64_t kLengthMask = (std::uint64_t{1} << 24) - 1;
+
+    static std::vector<std::uint64_t> zeroed_slots(std::size_t n) {
+        std::vector<std::uint64_t> slots;
+        reserve_huge(slots, n);
+        slots.resize(n, 0);
+        return slots;
+    }
+
+    std::size_t mask() const noexcept { return slots_.size() - 1; }
+
+    std::string_view word(std::size_t index) const noexcept {
+        const std::uint64_t span = entries_[index].span;
+        return std::string_view(bytes_.data() + (span >> 24), span & kLengthMask);
+    }
+
+    // The word in the first slot probed for `hash`, when its hash bits match.
+    std::size_t home_candidate(std::uint64_t hash) const noexcept {
+        const std::uint64_t slot = slots_[hash & mask()];
+        if (slot == 0 || (slot >> 32) != (hash >> 32)) return kNone;
+        return static_cast<std::uint32_t>(slot) - 1;
+    }
+
+    void add(std::string_view w, std::uint64_t hash, std::uint64_t count) {
+        const auto tag = static_cast<std::uint32_t>(hash >> 32);
+        for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
+            const std::uint64_t slot = slots_[i];
+            if (slot == 0) {
+                insert(i, tag, w, count);
+                return;
+            }
+            if (static_cast<std::uint32_t>(slot >> 32) == tag) {
+                const std::size_t index = static_cast<std::uint32_t>(slot) - 1;
+                if (same_word(word(index), w)) {
+                    entries_[index].count += count;
+                    return;
+                }
+            }
+        }
+    }
+
+    void insert(std::size_t slot, std::uint32_t tag, std::string_view w, std::uint64_t count) {
+        if (entries_.size() >= std::numeric_limits<std::uint32_t>::max() - 1) {
+            throw std::length_error("too many distinct words");
+        }
+        if (w.size() > kLengthMask || bytes_.size() >= (std::uint64_t{1} << 40)) {
+            throw std::length_error("word or word list too long to count");
+        }
+        slots_[slot] = (std::uint64_t{tag} << 32) | (entries_.size() + 1);
+        entries_.push_back({(std::uint64_t{bytes_.size()} << 24) | w.size(), count});
+        bytes_.append(w);
+        if (entries_.size() * 2 > slots_.size()) grow();
+    }
+
+    void grow() {
+        const std::vector<std::uint64_t> old =
+            std::exchange(slots_, zeroed_slots(slots_.size() * 2));
+        for (std::uint64_t slot : old) {
+            if (slot == 0) continue;
+            const std::size_t index = static_cast<std::uint32_t>(slot) - 1;
+            std::size_t i = hash_word(word(index)) & mask();
+            while (slots_[i] != 0) i = (i + 1) & mask();
+            slots_[i] = slot;
+        }
+    }
+
+    std::string bytes_;
+    std::vector<Entry> entries_;
+    std::vector<std::uint64_t> slots_;  // (upper hash bits << 32) | (index + 1); 0 is empty
+};
+
+}  // namespace
+
+std::uint64_t hash_word(std::string_view word) noexcept {
+    const char* p = word.data();
+    const std::size_t n = word.size();
+    std::uint64_t h = (n + 1) * kMultiplier;
+    if (n <= 16) {
+        // Two overlapping loads cover every length without a loop over the bytes.
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        if (n >= 8) {
+            a = load64(p);
+            b = load64(p + n - 8);
+        } else if (n >= 4) {
+            a = load32(p);
+            b = load32(p + n - 4);
+        } else if (n > 0) {
+            a = (std::uint64_t{static_cast<unsigned char>(p[0])} << 16) |
+                (std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8) |
+                static_cast<unsigned char>(p[n - 1]);
+        }
+        return mix((h ^ a) * kMultiplier ^ b);
+    }
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        h = (h ^ load64(p + i)) * kMultiplier;
+        h ^= h >> 29;
+    }
+    return mix(h ^ load64(p + n - 8));
+}
+
+bool alter_word(std::string_view word, const AlterOptions& options, std::string& out) {
+    out.clear();
+    if (options.ignore_case) {
+        append_lower(word, out);
+    } else {
+        out.assign(word);
+    }
+    if (options.remove_non_alpha) {
+        std::erase_if(out, [](char c) { return !is_ascii_letter(c); });
+        return !out.empty();
+    }
+    return true;
+}
+
+WordList alter_words(const WordList& stored, const AlterOptions& options) {
+    std::string bytes;
+    std::vector<std::size_t> ends;
+    reserve_huge(bytes, stored.byte_size() + stored.byte_size() / 2 + 16);
+    reserve_huge(ends, stored.size());
+    std::string altered;
+    for (std::string_view word : stored) {
+        if (!alter_word(word, options, altered)) continue;
+        bytes += altered;
+        ends.push_back(bytes.size());
+    }
+    return WordList(std::move(bytes), std::move(ends));
+}
+
+CountedWords count_words(const WordList& words) {
+    // A guess that keeps regrowth of the slots rare for natural text.
+    DistinctCounter counter(words.size() / 8, words.size(), words.byte_size());
+    std::array<std::string_view, kBatch> batch;
+    std::array<std::uint64_t, kBatch> ones;
+    ones.fill(1);
+    for (std::size_t begin = 0; begin < words.size(); begin += kBatch) {
+        const std::size_t n = std::min(kBatch, words.size() - begin);
+        for (std::size_t j = 0; j < n; ++j) batch[j] = words[begin + j];
+        counter.add_batch(batch.data(), ones.data(), n);
+    }
+    return std::move(counter).finish();
+}
+
+CountedWords count_altered(const CountedWords& stored, const AlterOptions& options) {
+    // Lower-casing lengthens a word by half at most (U+0130 to i and U+0307).
+    const std::size_t bytes = stored.words.byte_size();
+    DistinctCounter counter(stored.words.size(), stored.words.size(), bytes + bytes / 2 + 16);
+    std::string altered;
+    std::string batch_bytes;
+    std::array<std::size_t, kBatch> ends;
+    std::array<std::string_view, kBatch> batch;
+    std::array<std::uint64_t, kBatch> counts;
+    for (std::size_t begin = 0; begin < stored.words.size(); begin += kBatch) {
+        const std::size_t end = std::min(begin + kBatch, stored.words.size());
+        batch_bytes.clear();
+        std::size_t n = 0;
+        for (std::size_t k = begin; k < end; ++k) {
+            if (!alter_word(stored.words[k], options, altered)) continue;
+            batch_bytes += altered;
+            ends[n] = batch_bytes.size();
+            counts[n++] = stored.counts[k];
+        }
+        for (std::size_t j = 0; j < n; ++j) {
+            const std::size_t from = j == 0 ? 0 : ends[j - 1];
+            batch[j] = std::string_view(batch_bytes).substr(from, ends[j] - from);
+        }
+        counter.add_batch(batch.data(), counts.data(), n);
+    }
+    CountedWords counted = std::move(counter).finish();
+    if (options.remove_duplicates) std::fill(counted.counts.begin(), counted.counts.end(), 1);
+    return counted;
+}
+
+}  // namespace tessary

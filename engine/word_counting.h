@@ -1,0 +1,39 @@
+// Counting distinct words: CountedWords, the alteration of single words and a fast hash count.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/word_list.h"
+#include "engine/word_table.h"
+
+namespace tessary {
+
+// The distinct words of a working list in first-occurrence order, with their counts.
+struct CountedWords {
+    WordList words;
+    std::vector<std::uint64_t> counts;
+    std::vector<std::uint32_t> lengths;  // code points
+};
+
+// A fast 64-bit hash of a word's bytes.
+std::uint64_t hash_word(std::string_view word) noexcept;
+
+// The word after the alteration steps that map single words (lower-case, then ASCII letters
+// only), written to `out`. False when Remove Non Alpha Chars drops the word.
+bool alter_word(std::string_view word, const AlterOptions& options, std::string& out);
+
+// The working list without its duplicate step: every word altered, dropped words left out.
+WordList alter_words(const WordList& stored, const AlterOptions& options);
+
+// Counts a word list: distinct words in first-occurrence order.
+CountedWords count_words(const WordList& words);
+
+// The counted working list of `options` from the counted stored list. Because the first
+// occurrence of an altered word is the first occurrence of the first distinct stored word that
+// alters to it, only the distinct words need altering.
+CountedWords count_altered(const CountedWords& stored, const AlterOptions& options);
+
+}  // namespace tessary

@@ -1,0 +1,201 @@
+// Stable orders of counted distinct words: sort keys for Word, radix sorts for the numbers.
+#include "engine/word_orders.h"
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+#include <string_view>
+
+#include "engine/huge_pages.h"
+#include "engine/unicode_text.h"
+#include "engine/word_sort_key.h"
+
+namespace tessary {
+namespace {
+
+// The sort keys of all words. An ASCII word's key is its own bytes mapped one by one, so only
+// the keys of the other words are stored.
+class SortKeys {
+public:
+    explicit SortKeys(const WordList& words) : words_(words) {
+        reserve_huge(slots_, words.size());
+        std::string scratch;
+        for (std::string_view word : words) {
+            if (is_ascii(word)) {
+                slots_.push_back(kAscii);
+                continue;
+            }
+            slots_.push_back(static_cast<std::uint32_t>(stored_ends_.size()));
+            append_word_sort_key(word, stored_, scratch);
+            stored_ends_.push_back(stored_.size());
+        }
+    }
+
+    // The first eight key bytes, big-endian, zero-padded: orders like the key wherever it
+    // differs from another's.
+    std::uint64_t prefix(std::size_t k) const noexcept {
+        const Key key = (*this)[k];
+        std::uint64_t value = 0;
+        const std::size_t n = std::min<std::size_t>(key.size, 8);
+        for (std::size_t i = 0; i < n; ++i) value |= std::uint64_t{key.byte(i)} << (56 - 8 * i);
+        return value;
+    }
+
+    // Negative, zero or positive as the keys of words a and b compare as byte strings.
+    int compare(std::size_t a, std::size_t b) const noexcept {
+        const Key x = (*this)[a];
+        const Key y = (*this)[b];
+        const std::size_t n = std::min(x.size, y.size);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint8_t bx = x.byte(i);
+            const std::uint8_t by = y.byte(i);
+            if (bx != by) return bx < by ? -1 : 1;
+        }
+        return (x.size > y.size) - (x.size < y.size);
+    }
+
+private:
+    struct Key {
+        const char* data;
+        std::size_t size;
+        bool mapped;  // an ASCII word's bytes, to be mapped
+        std::uint8_t byte(std::size_t i) const noexcept {
+            const auto c = static_cast<unsigned char>(data[i]);
+            return mapped ? ascii_sort_key_byte(c) : c;
+        }
+    };
+
+    Key operator[](std::size_t k) const noexcept {
+        const std::uint32_t slot = slots_[k];
+        if (slot == kAscii) {
+            const std::string_view word = words_[k];
+            return {word.data(), word.size(), true};
+        }
+        const std::size_t begin = slot == 0 ? 0 : stored_ends_[slot - 1];
+        return {stored_.data() + begin, stored_ends_[slot] - begin, false};
+    }
+
+    static constexpr std::uint32_t kAscii = ~std::uint32_t{0};
+
+    const WordList& words_;
+    std::vector<std::uint32_t> slots_;  // per word: kAscii, or the number of its stored key
+    std::string stored_;                // the stored keys, one after another
+    std::vector<std::size_t> stored_ends_;
+};
+
+struct PrefixEntry {
+    std::uint64_t prefix;
+    std::uint32_t index;
+};
+
+std::size_t top_bytes(std::uint64_t prefix) noexcept {
+    return prefix >> 48;
+}
+
+// The entries of every word, placed by a stable counting sort on the first two key bytes.
+std::vector<PrefixEntry> entries_by_top_bytes(const SortKeys& keys, std::size_t n) {
+    std::vector<std::size_t> starts((std::size_t{1} << 16) + 1, 0);
+    for (std::size_t k = 0; k < n; ++k) ++starts[top_bytes(keys.prefix(k)) + 1];
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    std::vector<PrefixEntry> entries;
+    reserve_huge(entries, n);
+    entries.resize(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::uint64_t prefix = keys.prefix(k);
+        entries[starts[top_bytes(prefix)]++] = {prefix, static_cast<std::uint32_t>(k)};
+    }
+    return entries;
+}
+
+template <typename Value>
+AscendingOrder stable_radix_order(const std::vector<Value>& values) {
+    constexpr unsigned kDigitBits = 16;
+    const std::size_t n = values.size();
+    AscendingOrder result;
+    result.order = identity_order(n);
+    const Value max = n == 0 ? 0 : *std::max_element(values.begin(), values.end());
+    std::vector<std::uint32_t> scratch;
+    reserve_huge(scratch, n);
+    scratch.resize(n);
+    for (unsigned shift = 0; shift < sizeof(Value) * 8 && (max >> shift) != 0;
+         shift += kDigitBits) {
+        std::vector<std::size_t> starts((std::size_t{1} << kDigitBits) + 1, 0);
+        const auto digit = [&](std::uint32_t k) {
+            return static_cast<std::size_t>((values[k] >> shift) & 0xFFFF);
+        };
+        for (std::uint32_t k : result.order) ++starts[digit(k) + 1];
+        std::partial_sum(starts.begin(), starts.end(), starts.begin());
+        for (std::uint32_t k : result.order) scratch[starts[digit(k)]++] = k;
+        result.order.swap(scratch);
+    }
+    result.tied_with_previous.resize(n);
+    for (std::size_t i = 1; i < n; ++i) {
+        result.tied_with_previous[i] = values[result.order[i]] == values[result.order[i - 1]];
+    }
+    return result;
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> identity_order(std::size_t n) {
+    std::vector<std::uint32_t> order;
+    reserve_huge(order, n);
+    order.resize(n);
+    std::iota(order.begin(), order.end(), 0u);
+    return order;
+}
+
+AscendingOrder order_by_word(const CountedWords& counted) {
+    const SortKeys keys(counted.words);
+    const std::size_t n = counted.words.size();
+    std::vector<PrefixEntry> entries = entries_by_top_bytes(keys, n);
+    // Each bucket shares the first two key bytes, so sorting the buckets one by one sorts all,
+    // and a bucket is small enough to be sorted in cache.
+    const auto less = [&](const PrefixEntry& a, const PrefixEntry& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        const int by_key = keys.compare(a.index, b.index);
+        return by_key != 0 ? by_key < 0 : a.index < b.index;
+    };
+    for (std::size_t begin = 0; begin < n;) {
+        std::size_t end = begin + 1;
+        while (end < n && top_bytes(entries[end].prefix) == top_bytes(entries[begin].prefix)) {
+            ++end;
+        }
+        std::sort(entries.begin() + begin, entries.begin() + end, less);
+        begin = end;
+    }
+    AscendingOrder result;
+    reserve_huge(result.order, n);
+    result.tied_with_previous.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        result.order.push_back(entries[i].index);
+        result.tied_with_previous[i] = i > 0 && entries[i].prefix == entries[i - 1].prefix &&
+                                       keys.compare(entries[i].index, entries[i - 1].index) == 0;
+    }
+    return result;
+}
+
+AscendingOrder order_by_value(const std::vector<std::uint64_t>& values) {
+    return stable_radix_order(values);
+}
+
+AscendingOrder order_by_value(const std::vector<std::uint32_t>& values) {
+    return stable_radix_order(values);
+}
+
+std::vector<std::uint32_t> descending_from(const std::vector<std::uint32_t>& ascending,
+                                           const std::vector<bool>& tied_with_previous) {
+    std::vector<std::uint32_t> descending;
+    reserve_huge(descending, ascending.size());
+    std::size_t group_end = ascending.size();
+    while (group_end > 0) {
+        std::size_t group_begin = group_end - 1;
+        while (group_begin > 0 && tied_with_previous[group_begin]) --group_begin;
+        descending.insert(descending.end(), ascending.begin() + group_begin,
+                          ascending.begin() + group_end);
+        group_end = group_begin;
+    }
+    return descending;
+}
+
+}  // namespace tessary

@@ -1,0 +1,31 @@
+// Stable orders of counted distinct words by Word, Length or Count, in both directions.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/word_counting.h"
+
+namespace tessary {
+
+// An ascending order (ties by index) and, per position, whether its key equals the previous one.
+struct AscendingOrder {
+    std::vector<std::uint32_t> order;
+    std::vector<bool> tied_with_previous;
+};
+
+// 0, 1, ..., n - 1: the first-occurrence order.
+std::vector<std::uint32_t> identity_order(std::size_t n);
+
+// By the word comparison, through precomputed sort keys.
+AscendingOrder order_by_word(const CountedWords& counted);
+
+// By a number per word, with a stable radix sort.
+AscendingOrder order_by_value(const std::vector<std::uint64_t>& values);
+AscendingOrder order_by_value(const std::vector<std::uint32_t>& values);
+
+// The stable descending order: groups of equal keys reversed, each group kept by index.
+std::vector<std::uint32_t> descending_from(const std::vector<std::uint32_t>& ascending,
+                                           const std::vector<bool>& tied_with_previous);
+
+}  // namespace tessary

@@ -1,0 +1,354 @@
+// WordTableCache: counted distinct words per working list, sort orders per column and direction.
+#include "engine/word_table_cache.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
+
+#include "engine/huge_pages.h"
+#include "engine/unicode_text.h"
+#include "engine/word_orders.h"
+
+namespace tessary {
+namespace {
+
+constexpr AlterOptions kNoAlteration{};
+
+using Order = WordTable::Order;
+
+std::size_t column_slot(SortColumn column) {
+    switch (column) {
+        case SortColumn::Word:
+            return 0;
+        case SortColumn::Length:
+            return 1;
+        case SortColumn::Count:
+            return 2;
+        case SortColumn::None:
+            break;
+    }
+    return 0;
+}
+
+// Marks every word equal to `needle`.
+void mark_equal(const WordList& words, std::string_view needle, std::vector<std::uint8_t>& marks) {
+    for (std::size_t k = 0; k < words.size(); ++k) marks[k] = words[k] == needle;
+}
+
+// Marks every word holding `needle` (not empty): one substring scan over the whole arena,
+// keeping the hits that lie inside a single word.
+void mark_containing(const WordList& words, std::string_view needle,
+                     std::vector<std::uint8_t>& marks) {
+    if (words.byte_size() == 0) return;
+    // The words lie one after another in one arena (see WordList).
+    const char* const base = words[0].data();
+    const std::size_t total = words.byte_size();
+    const auto word_end = [&](std::size_t k) {
+        const std::string_view word = words[k];
+        return static_cast<std::size_t>(word.data() - base) + word.size();
+    };
+    std::size_t from = 0;
+    std::size_t k = 0;
+    while (from + needle.size() <= total) {
+        const void* hit = memmem(base + from, total - from, needle.data(), needle.size());
+        if (hit == nullptr) break;
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
+        while (word_end(k) <= at) ++k;  // the word holding byte `at`
+        const std::size_t end = word_end(k);
+        if (at + needle.size() <= end) {
+            marks[k] = 1;
+            from = end;
+        } else {
+            from = at + 1;
+        }
+    }
+}
+
+void append_ascii_lower(const char* begin, std::size_t n, std::string& out) {
+    const std::size_t start = out.size();
+    out.append(begin, n);
+    for (std::size_t i = start; i < out.size(); ++i) {
+        const auto c = static_cast<unsigned char>(out[i]);
+        out[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    }
+}
+
+// The first byte at or after `pos` that is not ASCII, or `size`.
+std::size_t find_non_ascii(const char* bytes, std::size_t pos, std::size_t size) {
+    for (; pos + 8 <= size; pos += 8) {
+        std::uint64_t chunk;
+        std::memcpy(&chunk, bytes + pos, 8);
+        if ((chunk & 0x8080808080808080ULL) != 0) break;
+    }
+    while (pos < size && static_cast<unsigned char>(bytes[pos]) < 0x80) ++pos;
+    return pos;
+}
+
+// The lower-cased form of every word. The ASCII stretches of the arena are lowered byte by
+// byte, where lower-casing keeps every length; only words with other characters go through the
+// full mapping, one by one.
+WordList lower_all(const WordList& words) {
+    std::string bytes;
+    std::vector<std::size_t> ends;
+    reserve_huge(bytes, words.byte_size() + words.byte_size() / 2 + 16);
+    reserve_huge(ends, words.size());
+    if (words.empty()) return WordList(std::move(bytes), std::move(ends));
+    const char* const base = words[0].data();  // the words lie one after another (see WordList)
+    const std::size_t total = words.byte_size();
+    std::size_t copied = 0;  // bytes of the arena already lowered into `bytes`
+    std::size_t k = 0;
+    const auto word_end = [&](std::size_t i) {
+        return static_cast<std::size_t>(words[i].data() - base) + words[i].size();
+    };
+    // An ASCII word ends as far from the lowered stretch's start as it does in the arena.
+    const auto push_ascii_ends_before = [&](std::size_t pos) {
+        for (; k < words.size() && word_end(k) <= pos; ++k) {
+            ends.push_back(bytes.size() + (word_end(k) - copied));
+        }
+    };
+    for (std::size_t pos = find_non_ascii(base, 0, total); pos < total;
+         pos = find_non_ascii(base, copied, total)) {
+        push_ascii_ends_before(pos);
+        const std::string_view word = words[k];
+        const auto begin = static_cast<std::size_t>(word.data() - base);
+        append_ascii_lower(base + copied, begin - copied, bytes);
+        append_lower(word, bytes);
+        ends.push_back(bytes.size());
+        copied = begin + word.size();
+        ++k;
+    }
+    push_ascii_ends_before(total);
+    append_ascii_lower(base + copied, total - copied, bytes);
+    return WordList(std::move(bytes), std::move(ends));
+}
+
+// Everything derived from one counted working list: orders built when first asked for, search
+// helpers right after the first refresh that uses the list.
+class WorkingSet {
+public:
+    WorkingSet(const AlterOptions& options, std::shared_ptr<const CountedWords> counted)
+        : options_(options), counted_(std::move(counted)) {
+        totals_.unique_words = counted_->words.size();
+        for (std::uint64_t count : counted_->counts) totals_.total_words += count;
+    }
+
+    const AlterOptions& options() const noexcept { return options_; }
+    const std::shared_ptr<const CountedWords>& counted() const noexcept { return counted_; }
+    const Totals& totals() const noexcept { return totals_; }
+    std::shared_ptr<const WordList> materialized;  // the working list, once asked for
+
+    // Every distinct word in the order of the sort state (stable, ties by first occurrence).
+    const std::shared_ptr<const Order>& order(const SortState& sort) {
+        if (sort.selected_col == SortColumn::None) {
+            if (!identity_) identity_ = share(identity_order(counted_->words.size()));
+            return identity_;
+        }
+        Orders& orders = orders_[column_slot(sort.selected_col)];
+        if (!orders.ascending) {
+            AscendingOrder ascending = ascending_order(sort.selected_col);
+            orders.tied_with_previous = std::move(ascending.tied_with_previous);
+            orders.ascending = share(std::move(ascending.order));
+        }
+        if (sort.sorting_order != SortOrder::Desc) return orders.ascending;
+        if (!orders.descending) {
+            orders.descending =
+                share(descending_from(*orders.ascending, orders.tied_with_previous));
+        }
+        return orders.descending;
+    }
+
+    // Per distinct word: 1 when it passes the search and the category filter. The buffer is
+    // kept for the next keystroke.
+    const std::vector<std::uint8_t>& select(const ViewOptions& view) {
+        const std::size_t n = counted_->words.size();
+        marks_.assign(n, view.search_text.empty() ? 1 : 0);
+        if (!view.search_text.empty()) mark_search(view, marks_);
+        if (view.filter != CategoryFilter::All) {
+            const std::vector<std::uint8_t>& alpha = alpha_flags();
+            const std::uint8_t wanted = view.filter == CategoryFilter::Alpha ? 1 : 0;
+            for (std::size_t k = 0; k < n; ++k) marks_[k] &= alpha[k] == wanted;
+        }
+        return marks_;
+    }
+
+    // Builds what the first search or filter needs, so that typing never waits for it.
+    void prepare_view() {
+        lowered_words();
+        alpha_flags();
+    }
+
+private:
+    // The orders of one column; the ties of the ascending one give the descending one.
+    struct Orders {
+        std::shared_ptr<const Order> ascending;
+        std::shared_ptr<const Order> descending;
+        std::vector<bool> tied_with_previous;
+    };
+
+    static std::shared_ptr<const Order> share(Order order) {
+        return std::make_shared<const Order>(std::move(order));
+    }
+
+    AscendingOrder ascending_order(SortColumn column) const {
+        switch (column) {
+            case SortColumn::Word:
+                return order_by_word(*counted_);
+            case SortColumn::Length:
+                return order_by_value(counted_->lengths);
+            default:
+                return order_by_value(counted_->counts);
+        }
+    }
+
+    void mark_search(const ViewOptions& view, std::vector<std::uint8_t>& marks) {
+        std::string lowered_search;
+        std::string_view needle = view.search_text;
+        const WordList* words = &counted_->words;
+        if (!view.match_case) {
+            lowered_search = to_lower(view.search_text);
+            needle = lowered_search;
+            words = &lowered_words();
+        }
+        if (view.match_word) {
+            mark_equal(*words, needle, marks);
+        } else {
+            mark_containing(*words, needle, marks);
+        }
+    }
+
+    const WordList& lowered_words() {
+        if (!lowered_) lowered_.emplace(lower_all(counted_->words));
+        return *lowered_;
+    }
+
+    const std::vector<std::uint8_t>& alpha_flags() {
+        if (!alpha_) {
+            alpha_.emplace();
+            reserve_huge(*alpha_, counted_->words.size());
+            for (std::string_view word : counted_->words) alpha_->push_back(is_alpha_word(word));
+        }
+        return *alpha_;
+    }
+
+    AlterOptions options_;
+    std::shared_ptr<const CountedWords> counted_;
+    Totals totals_;
+    std::shared_ptr<const Order> identity_;
+    std::array<Orders, 3> orders_;
+    std::optional<WordList> lowered_;
+    std::optional<std::vector<std::uint8_t>> alpha_;
+    std::vector<std::uint8_t> marks_;
+};
+
+WordTable select_rows(WorkingSet& set, const std::shared_ptr<const Order>& order,
+                      const ViewOptions& view) {
+    if (view.search_text.empty() && view.filter == CategoryFilter::All) {
+        return WordTable(set.counted(), order, set.totals());
+    }
+    // A stable sort followed by the filter equals the filter followed by the stable sort.
+    const std::vector<std::uint8_t>& marks = set.select(view);
+    const std::vector<std::uint64_t>& counts = set.counted()->counts;
+    Totals totals;
+    for (std::size_t k = 0; k < marks.size(); ++k) {  // in index order, to read counts in turn
+        totals.unique_words += marks[k];
+        totals.total_words += marks[k] * counts[k];
+    }
+    Order rows;
+    reserve_huge(rows, totals.unique_words);
+    for (std::uint32_t k : *order) {
+        if (marks[k] != 0) rows.push_back(k);
+    }
+    return WordTable(set.counted(), std::make_shared<const Order>(std::move(rows)), totals);
+}
+
+}  // namespace
+
+WordCounter WordTable::to_counter() const {
+    WordCounter counter;
+    counter.reserve(row_count());
+    for (std::size_t i = 0; i < row_count(); ++i) {
+        const WordRow r = row(i);
+        counter.push_back({std::string(r.word), r.count});
+    }
+    return counter;
+}
+
+struct WordTableCache::State {
+    // The stored list last counted, and its size as a guard against an edit in place.
+    std::weak_ptr<const WordList> stored;
+    std::size_t stored_words = 0;
+    std::size_t stored_bytes = 0;
+    std::unique_ptr<WorkingSet> unaltered;
+    std::unique_ptr<WorkingSet> altered;  // the last alteration options used
+    WorkingSet* current = nullptr;
+
+    void use_stored(const std::shared_ptr<const WordList>& list) {
+        const std::shared_ptr<const WordList> known = stored.lock();
+        if (known && known == list && list->size() == stored_words &&
+            list->byte_size() == stored_bytes) {
+            return;
+        }
+        // Forget the old list first: the old counts are not held while counting anew, and a
+        // failed count leaves nothing that looks valid.
+        stored.reset();
+        current = nullptr;
+        altered.reset();
+        unaltered.reset();
+        unaltered = std::make_unique<WorkingSet>(
+            kNoAlteration, std::make_shared<const CountedWords>(count_words(*list)));
+        stored = list;
+        stored_words = list->size();
+        stored_bytes = list->byte_size();
+    }
+
+    WorkingSet& working_set(const AlterOptions& options) {
+        if (options == kNoAlteration) return *unaltered;
+        if (!altered || altered->options() != options) {
+            if (current == altered.get()) current = nullptr;
+            altered.reset();
+            altered = std::make_unique<WorkingSet>(
+                options, std::make_shared<const CountedWords>(
+                             count_altered(*unaltered->counted(), options)));
+        }
+        return *altered;
+    }
+};
+
+WordTableCache::WordTableCache() : state_(std::make_unique<State>()) {}
+WordTableCache::~WordTableCache() = default;
+
+WordTable WordTableCache::refresh(const std::shared_ptr<const WordList>& stored,
+                                  const AlterOptions& alter, const ViewOptions& view,
+                                  const SortState& sort) {
+    static const auto empty_list = std::make_shared<const WordList>();
+    state_->use_stored(stored ? stored : empty_list);
+    WorkingSet& set = state_->working_set(alter);
+    state_->current = &set;
+    WordTable table = select_rows(set, set.order(sort), view);
+    set.prepare_view();
+    return table;
+}
+
+std::shared_ptr<const WordList> WordTableCache::working_list() const {
+    WorkingSet* set = state_->current;
+    if (set == nullptr) return nullptr;
+    if (set->options() == kNoAlteration) return state_->stored.lock();
+    if (set->options().remove_duplicates) {
+        // Keeping each first occurrence makes the working list the distinct words themselves.
+        return std::shared_ptr<const WordList>(set->counted(), &set->counted()->words);
+    }
+    if (!set->materialized) {
+        const std::shared_ptr<const WordList> stored = state_->stored.lock();
+        if (!stored) return nullptr;
+        set->materialized = std::make_shared<const WordList>(alter_words(*stored, set->options()));
+    }
+    return set->materialized;
+}
+
+std::size_t WordTableCache::working_size() const {
+    const WorkingSet* set = state_->current;
+    return set == nullptr ? 0 : static_cast<std::size_t>(set->totals().total_words);
+}
+
+}  // namespace tessary
