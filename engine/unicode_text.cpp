@@ -31,6 +31,53 @@ bool is_continuation(unsigned char c) noexcept {
     return (c & 0xC0) == 0x80;
 }
 
+// Decodes one well-formed UTF-8 sequence at `pos`; false for anything ill-formed (overlong,
+// surrogate, beyond U+10FFFF, truncated).
+bool decode_strict(std::string_view utf8, std::size_t& pos, char32_t& c) noexcept {
+    const std::size_t start = pos;
+    const auto lead = static_cast<unsigned char>(utf8[pos]);
+    c = next_code_point(utf8, pos);
+    const std::size_t n = pos - start;
+    if (n == 1) return lead < 0x80;
+    const char32_t smallest = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;
+    return c >= smallest && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+}
+
+void append_utf8(char32_t c, std::string& out) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+// Without language rules, the full lower-case mapping of a character is its simple one except
+// for U+0130, which becomes two characters, and the capital sigma, whose form depends on its
+// neighbours. Words without those two are lowered character by character; false (with `out`
+// as it was) hands the word to the whole-string mapping.
+bool append_lower_by_character(std::string_view utf8, std::string& out) {
+    const std::size_t start = out.size();
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        char32_t c;
+        if (!decode_strict(utf8, pos, c) || c == 0x130 || c == 0x3A3) {
+            out.resize(start);
+            return false;
+        }
+        append_utf8(static_cast<char32_t>(u_tolower(static_cast<UChar32>(c))), out);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool is_ascii(std::string_view utf8) noexcept {
@@ -104,6 +151,11 @@ void append_lower(std::string_view utf8, std::string& out) {
         for (std::size_t i = start; i < out.size(); ++i) out[i] = ascii_lower(out[i]);
         return;
     }
+    if (append_lower_by_character(utf8, out)) return;
+    append_full_lower(utf8, out);
+}
+
+void append_full_lower(std::string_view utf8, std::string& out) {
     if (utf8.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
         throw std::length_error("to_lower: word too long");
     }

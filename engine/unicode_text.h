@@ -23,6 +23,10 @@ std::string to_lower(std::string_view utf8);
 // The same, appended to `out` (no allocation when `out` has room).
 void append_lower(std::string_view utf8, std::string& out);
 
+// The same through ICU's whole-string case mapping alone, without the faster roads that
+// append_lower takes where they give the same result.
+void append_full_lower(std::string_view utf8, std::string& out);
+
 // General category Lu, Ll, Lt, Lm or Lo.
 bool is_letter(char32_t c) noexcept;
 

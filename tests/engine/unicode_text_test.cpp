@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,69 @@ TEST(UnicodeText, ToLowerUsesTheDefaultFullMappingWithFinalSigma) {
         std::string appended = "x";
         append_lower(c.text, appended);
         EXPECT_EQ(appended, "x" + c.lowered);
+    }
+}
+
+std::string utf8_of(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+std::string full_lower(std::string_view text) {
+    std::string out;
+    append_full_lower(text, out);
+    return out;
+}
+
+// The character-by-character road must agree with the whole-string mapping everywhere.
+TEST(UnicodeText, ToLowerAgreesWithTheWholeStringMappingForEveryCharacter) {
+    std::vector<char32_t> differing;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        const std::string text = "A" + utf8_of(c);  // after a cased letter, for the sigma
+        if (to_lower(text) != full_lower(text)) differing.push_back(c);
+    }
+    EXPECT_EQ(differing, std::vector<char32_t>{});
+}
+
+// The Word order of lower-cased lists is derived from the stored list's, which needs this.
+TEST(UnicodeText, LowerCasingTwiceChangesNothing) {
+    std::vector<char32_t> changing;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        const std::string once = to_lower("A" + utf8_of(c));
+        if (to_lower(once) != once) changing.push_back(c);
+    }
+    EXPECT_EQ(changing, std::vector<char32_t>{});
+}
+
+TEST(UnicodeText, ToLowerAgreesWithTheWholeStringMappingInContext) {
+    const std::vector<std::string> pieces = {
+        "A",      "z",      "\u03A3", "\u03C3", "'",        ".",        " ",           "\u0301",
+        "\u0130", "\u00C9", "\u0391", "\u212A", "\u1E9E",   "\u01C5",   "1",           "\U00010400",
+        "\u0345", "\u0399", "\xFF",   "\xC3",   "\xE2\x82", "\xC0\xAF", "\xED\xA0\x80"};
+    std::mt19937 random(5);
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        const int n = static_cast<int>(random() % 7);
+        for (int j = 0; j < n; ++j) text += pieces[random() % pieces.size()];
+        SCOPED_TRACE(testing::PrintToString(text));
+        ASSERT_EQ(to_lower(text), full_lower(text));
     }
 }
 
