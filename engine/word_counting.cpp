@@ -56,6 +56,10 @@ bool is_ascii_letter(char c) noexcept {
     return static_cast<unsigned char>((c | 0x20) - 'a') < 26;
 }
 
+char ascii_lower(char c) noexcept {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c | 0x20) : c;
+}
+
 // Words are counted in batches: every lookup of a batch first prefetches its slot, then the
 // span of the word found there, then that word's bytes, so the cache misses of one batch overlap
 // instead of following one another.
@@ -78,7 +82,9 @@ public:
     }
 
     // Adds `count` occurrences of each word of a batch; `words` must stay valid meanwhile.
-    void add_batch(const std::string_view* words, const std::uint64_t* counts, std::size_t n) {
+    // Writes each word's index among the distinct words to `indices` when given.
+    void add_batch(const std::string_view* words, const std::uint64_t* counts, std::size_t n,
+                   std::uint32_t* indices = nullptr) {
         std::array<std::uint64_t, kBatch> hashes;
         for (std::size_t j = 0; j < n; ++j) {
             hashes[j] = hash_word(words[j]);
@@ -92,7 +98,10 @@ public:
             const std::size_t index = home_candidate(hashes[j]);
             if (index != kNone) __builtin_prefetch(bytes_.data() + (entries_[index].span >> 24));
         }
-        for (std::size_t j = 0; j < n; ++j) add(words[j], hashes[j], counts[j]);
+        for (std::size_t j = 0; j < n; ++j) {
+            const std::uint32_t index = add(words[j], hashes[j], counts[j]);
+            if (indices != nullptr) indices[j] = index;
+        }
     }
 
     CountedWords finish() && {
@@ -146,19 +155,21 @@ private:
         return static_cast<std::uint32_t>(slot) - 1;
     }
 
-    void add(std::string_view w, std::uint64_t hash, std::uint64_t count) {
+    // The word's index among the distinct words.
+    std::uint32_t add(std::string_view w, std::uint64_t hash, std::uint64_t count) {
         const auto tag = static_cast<std::uint32_t>(hash >> 32);
         for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
             const std::uint64_t slot = slots_[i];
             if (slot == 0) {
+                const auto index = static_cast<std::uint32_t>(entries_.size());
                 insert(i, tag, w, count);
-                return;
+                return index;
             }
             if (static_cast<std::uint32_t>(slot >> 32) == tag) {
-                const std::size_t index = static_cast<std::uint32_t>(slot) - 1;
+                const auto index = static_cast<std::uint32_t>(slot) - 1;
                 if (same_word(word(index), w)) {
                     entries_[index].count += count;
-                    return;
+                    return index;
                 }
             }
         }
@@ -194,6 +205,26 @@ private:
     std::vector<std::uint64_t> slots_;  // (upper hash bits << 32) | (index + 1); 0 is empty
 };
 
+void append_ascii_lower(const char* begin, std::size_t n, std::string& out) {
+    const std::size_t start = out.size();
+    out.append(begin, n);
+    for (std::size_t i = start; i < out.size(); ++i) {
+        const auto c = static_cast<unsigned char>(out[i]);
+        out[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    }
+}
+
+// The first byte at or after `pos` that is not ASCII, or `size`.
+std::size_t find_non_ascii(const char* bytes, std::size_t pos, std::size_t size) {
+    for (; pos + 8 <= size; pos += 8) {
+        std::uint64_t chunk;
+        std::memcpy(&chunk, bytes + pos, 8);
+        if ((chunk & 0x8080808080808080ULL) != 0) break;
+    }
+    while (pos < size && static_cast<unsigned char>(bytes[pos]) < 0x80) ++pos;
+    return pos;
+}
+
 }  // namespace
 
 std::uint64_t hash_word(std::string_view word) noexcept {
@@ -225,30 +256,73 @@ std::uint64_t hash_word(std::string_view word) noexcept {
     return mix(h ^ load64(p + n - 8));
 }
 
-bool alter_word(std::string_view word, const AlterOptions& options, std::string& out) {
-    out.clear();
-    if (options.ignore_case) {
-        append_lower(word, out);
-    } else {
-        out.assign(word);
+bool append_altered_word(std::string_view word, const AlterOptions& options, std::string& out,
+                         std::string& scratch) {
+    std::string_view source = word;
+    if (options.ignore_case && !is_ascii(word)) {
+        scratch.clear();
+        append_lower(word, scratch);
+        source = scratch;  // its ASCII bytes are lower case already
     }
+    const std::size_t start = out.size();
     if (options.remove_non_alpha) {
-        std::erase_if(out, [](char c) { return !is_ascii_letter(c); });
-        return !out.empty();
+        // ASCII letters are single bytes and no byte of another character is one.
+        for (char c : source) {
+            if (is_ascii_letter(c)) out.push_back(options.ignore_case ? ascii_lower(c) : c);
+        }
+        return out.size() > start;
+    }
+    out.append(source);
+    if (options.ignore_case) {
+        for (std::size_t i = start; i < out.size(); ++i) out[i] = ascii_lower(out[i]);
     }
     return true;
 }
 
+WordList lower_words(const WordList& words) {
+    std::string bytes;
+    std::vector<std::size_t> ends;
+    reserve_huge(bytes, words.byte_size() + words.byte_size() / 2 + 16);
+    reserve_huge(ends, words.size());
+    if (words.empty()) return WordList(std::move(bytes), std::move(ends));
+    const char* const base = words[0].data();  // the words lie one after another (see WordList)
+    const std::size_t total = words.byte_size();
+    std::size_t copied = 0;  // bytes of the arena already lowered into `bytes`
+    std::size_t k = 0;
+    const auto word_end = [&](std::size_t i) {
+        return static_cast<std::size_t>(words[i].data() - base) + words[i].size();
+    };
+    // An ASCII word ends as far from the lowered stretch's start as it does in the arena.
+    const auto push_ascii_ends_before = [&](std::size_t pos) {
+        for (; k < words.size() && word_end(k) <= pos; ++k) {
+            ends.push_back(bytes.size() + (word_end(k) - copied));
+        }
+    };
+    for (std::size_t pos = find_non_ascii(base, 0, total); pos < total;
+         pos = find_non_ascii(base, copied, total)) {
+        push_ascii_ends_before(pos);
+        const std::string_view word = words[k];
+        const auto begin = static_cast<std::size_t>(word.data() - base);
+        append_ascii_lower(base + copied, begin - copied, bytes);
+        append_lower(word, bytes);
+        ends.push_back(bytes.size());
+        copied = begin + word.size();
+        ++k;
+    }
+    push_ascii_ends_before(total);
+    append_ascii_lower(base + copied, total - copied, bytes);
+    return WordList(std::move(bytes), std::move(ends));
+}
+
 WordList alter_words(const WordList& stored, const AlterOptions& options) {
+    if (options.ignore_case && !options.remove_non_alpha) return lower_words(stored);
     std::string bytes;
     std::vector<std::size_t> ends;
     reserve_huge(bytes, stored.byte_size() + stored.byte_size() / 2 + 16);
     reserve_huge(ends, stored.size());
-    std::string altered;
+    std::string scratch;
     for (std::string_view word : stored) {
-        if (!alter_word(word, options, altered)) continue;
-        bytes += altered;
-        ends.push_back(bytes.size());
+        if (append_altered_word(word, options, bytes, scratch)) ends.push_back(bytes.size());
     }
     return WordList(std::move(bytes), std::move(ends));
 }
@@ -267,30 +341,36 @@ CountedWords count_words(const WordList& words) {
     return std::move(counter).finish();
 }
 
-CountedWords count_altered(const CountedWords& stored, const AlterOptions& options) {
+CountedWords count_altered(const CountedWords& stored, const AlterOptions& options,
+                           std::vector<std::uint32_t>* altered_index) {
     // Lower-casing lengthens a word by half at most (U+0130 to i and U+0307).
     const std::size_t bytes = stored.words.byte_size();
     DistinctCounter counter(stored.words.size(), stored.words.size(), bytes + bytes / 2 + 16);
-    std::string altered;
+    std::string scratch;
     std::string batch_bytes;
     std::array<std::size_t, kBatch> ends;
     std::array<std::string_view, kBatch> batch;
     std::array<std::uint64_t, kBatch> counts;
+    std::array<std::size_t, kBatch> sources;
+    std::array<std::uint32_t, kBatch> indices;
+    if (altered_index != nullptr) altered_index->assign(stored.words.size(), kDroppedWord);
     for (std::size_t begin = 0; begin < stored.words.size(); begin += kBatch) {
         const std::size_t end = std::min(begin + kBatch, stored.words.size());
         batch_bytes.clear();
         std::size_t n = 0;
         for (std::size_t k = begin; k < end; ++k) {
-            if (!alter_word(stored.words[k], options, altered)) continue;
-            batch_bytes += altered;
+            if (!append_altered_word(stored.words[k], options, batch_bytes, scratch)) continue;
             ends[n] = batch_bytes.size();
+            sources[n] = k;
             counts[n++] = stored.counts[k];
         }
         for (std::size_t j = 0; j < n; ++j) {
             const std::size_t from = j == 0 ? 0 : ends[j - 1];
             batch[j] = std::string_view(batch_bytes).substr(from, ends[j] - from);
         }
-        counter.add_batch(batch.data(), counts.data(), n);
+        counter.add_batch(batch.data(), counts.data(), n, indices.data());
+        if (altered_index == nullptr) continue;
+        for (std::size_t j = 0; j < n; ++j) (*altered_index)[sources[j]] = indices[j];
     }
     CountedWords counted = std::move(counter).finish();
     if (options.remove_duplicates) std::fill(counted.counts.begin(), counted.counts.end(), 1);

@@ -21,9 +21,16 @@ struct CountedWords {
 // A fast 64-bit hash of a word's bytes.
 std::uint64_t hash_word(std::string_view word) noexcept;
 
-// The word after the alteration steps that map single words (lower-case, then ASCII letters
-// only), written to `out`. False when Remove Non Alpha Chars drops the word.
-bool alter_word(std::string_view word, const AlterOptions& options, std::string& out);
+// Appends the word after the alteration steps that map single words (lower-case, then ASCII
+// letters only) to `out`; `scratch` is reused. False, with `out` unchanged, when Remove Non Alpha
+// Chars drops the word.
+bool append_altered_word(std::string_view word, const AlterOptions& options, std::string& out,
+                         std::string& scratch);
+
+// The lower-cased form of every word. The ASCII stretches of the arena are lowered byte by
+// byte, where lower-casing keeps every length; only words with other characters go through the
+// full mapping, one by one.
+WordList lower_words(const WordList& words);
 
 // The working list without its duplicate step: every word altered, dropped words left out.
 WordList alter_words(const WordList& stored, const AlterOptions& options);
@@ -33,7 +40,10 @@ CountedWords count_words(const WordList& words);
 
 // The counted working list of `options` from the counted stored list. Because the first
 // occurrence of an altered word is the first occurrence of the first distinct stored word that
-// alters to it, only the distinct words need altering.
-CountedWords count_altered(const CountedWords& stored, const AlterOptions& options);
+// alters to it, only the distinct words need altering. `altered_index`, when given, receives
+// for each stored distinct word the index of the word it alters to, or kDroppedWord.
+inline constexpr std::uint32_t kDroppedWord = ~std::uint32_t{0};
+CountedWords count_altered(const CountedWords& stored, const AlterOptions& options,
+                           std::vector<std::uint32_t>* altered_index = nullptr);
 
 }  // namespace tessary

@@ -175,6 +175,22 @@ AscendingOrder order_by_word(const CountedWords& counted) {
     return result;
 }
 
+AscendingOrder lowered_word_order(const std::vector<std::uint32_t>& source_order,
+                                  const std::vector<std::uint32_t>& altered_index,
+                                  std::size_t count) {
+    AscendingOrder result;
+    reserve_huge(result.order, count);
+    std::vector<bool> placed(count);
+    for (std::uint32_t source : source_order) {
+        const std::uint32_t word = altered_index[source];
+        if (word == kDroppedWord || placed[word]) continue;
+        placed[word] = true;
+        result.order.push_back(word);
+    }
+    result.tied_with_previous.resize(count);
+    return result;
+}
+
 AscendingOrder order_by_value(const std::vector<std::uint64_t>& values) {
     return stable_radix_order(values);
 }

@@ -20,6 +20,14 @@ std::vector<std::uint32_t> identity_order(std::size_t n);
 // By the word comparison, through precomputed sort keys.
 AscendingOrder order_by_word(const CountedWords& counted);
 
+// The Word order of lower-cased words, from the Word order of the words they came from: the
+// comparison lower-cases anyway, so a word and its lower-cased form have the same key, and two
+// different lower-cased words never tie. `altered_index` maps each source word to its
+// lower-cased word (see count_altered); `count` is the number of lower-cased words.
+AscendingOrder lowered_word_order(const std::vector<std::uint32_t>& source_order,
+                                  const std::vector<std::uint32_t>& altered_index,
+                                  std::size_t count);
+
 // By a number per word, with a stable radix sort.
 AscendingOrder order_by_value(const std::vector<std::uint64_t>& values);
 AscendingOrder order_by_value(const std::vector<std::uint32_t>& values);

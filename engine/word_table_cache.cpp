@@ -65,64 +65,6 @@ void mark_containing(const WordList& words, std::string_view needle,
     }
 }
 
-void append_ascii_lower(const char* begin, std::size_t n, std::string& out) {
-    const std::size_t start = out.size();
-    out.append(begin, n);
-    for (std::size_t i = start; i < out.size(); ++i) {
-        const auto c = static_cast<unsigned char>(out[i]);
-        out[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    }
-}
-
-// The first byte at or after `pos` that is not ASCII, or `size`.
-std::size_t find_non_ascii(const char* bytes, std::size_t pos, std::size_t size) {
-    for (; pos + 8 <= size; pos += 8) {
-        std::uint64_t chunk;
-        std::memcpy(&chunk, bytes + pos, 8);
-        if ((chunk & 0x8080808080808080ULL) != 0) break;
-    }
-    while (pos < size && static_cast<unsigned char>(bytes[pos]) < 0x80) ++pos;
-    return pos;
-}
-
-// The lower-cased form of every word. The ASCII stretches of the arena are lowered byte by
-// byte, where lower-casing keeps every length; only words with other characters go through the
-// full mapping, one by one.
-WordList lower_all(const WordList& words) {
-    std::string bytes;
-    std::vector<std::size_t> ends;
-    reserve_huge(bytes, words.byte_size() + words.byte_size() / 2 + 16);
-    reserve_huge(ends, words.size());
-    if (words.empty()) return WordList(std::move(bytes), std::move(ends));
-    const char* const base = words[0].data();  // the words lie one after another (see WordList)
-    const std::size_t total = words.byte_size();
-    std::size_t copied = 0;  // bytes of the arena already lowered into `bytes`
-    std::size_t k = 0;
-    const auto word_end = [&](std::size_t i) {
-        return static_cast<std::size_t>(words[i].data() - base) + words[i].size();
-    };
-    // An ASCII word ends as far from the lowered stretch's start as it does in the arena.
-    const auto push_ascii_ends_before = [&](std::size_t pos) {
-        for (; k < words.size() && word_end(k) <= pos; ++k) {
-            ends.push_back(bytes.size() + (word_end(k) - copied));
-        }
-    };
-    for (std::size_t pos = find_non_ascii(base, 0, total); pos < total;
-         pos = find_non_ascii(base, copied, total)) {
-        push_ascii_ends_before(pos);
-        const std::string_view word = words[k];
-        const auto begin = static_cast<std::size_t>(word.data() - base);
-        append_ascii_lower(base + copied, begin - copied, bytes);
-        append_lower(word, bytes);
-        ends.push_back(bytes.size());
-        copied = begin + word.size();
-        ++k;
-    }
-    push_ascii_ends_before(total);
-    append_ascii_lower(base + copied, total - copied, bytes);
-    return WordList(std::move(bytes), std::move(ends));
-}
-
 // Everything derived from one counted working list: orders built when first asked for, search
 // helpers right after the first refresh that uses the list.
 class WorkingSet {
@@ -172,6 +114,19 @@ public:
         return marks_;
     }
 
+    // The ascending order of a column when it has been built, else null.
+    const Order* built_ascending(SortColumn column) const {
+        return orders_[column_slot(column)].ascending.get();
+    }
+
+    // Takes an ascending order that was found another way.
+    void adopt_ascending(SortColumn column, AscendingOrder ascending) {
+        Orders& orders = orders_[column_slot(column)];
+        orders.tied_with_previous = std::move(ascending.tied_with_previous);
+        orders.ascending = share(std::move(ascending.order));
+        orders.descending.reset();
+    }
+
     // Builds what the first search or filter needs, so that typing never waits for it.
     void prepare_view() {
         lowered_words();
@@ -218,7 +173,7 @@ private:
     }
 
     const WordList& lowered_words() {
-        if (!lowered_) lowered_.emplace(lower_all(counted_->words));
+        if (!lowered_) lowered_.emplace(lower_words(counted_->words));
         return *lowered_;
     }
 
@@ -307,11 +262,25 @@ struct WordTableCache::State {
         if (!altered || altered->options() != options) {
             if (current == altered.get()) current = nullptr;
             altered.reset();
-            altered = std::make_unique<WorkingSet>(
-                options, std::make_shared<const CountedWords>(
-                             count_altered(*unaltered->counted(), options)));
+            altered = make_altered(options);
         }
         return *altered;
+    }
+
+    std::unique_ptr<WorkingSet> make_altered(const AlterOptions& options) const {
+        // With only lower-casing (duplicates aside) the Word order follows from the stored one.
+        const bool lowered_only = options.ignore_case && !options.remove_non_alpha;
+        const Order* source_order =
+            lowered_only ? unaltered->built_ascending(SortColumn::Word) : nullptr;
+        std::vector<std::uint32_t> altered_index;
+        auto counted = std::make_shared<const CountedWords>(
+            count_altered(*unaltered->counted(), options, source_order ? &altered_index : nullptr));
+        auto set = std::make_unique<WorkingSet>(options, counted);
+        if (source_order != nullptr) {
+            set->adopt_ascending(SortColumn::Word, lowered_word_order(*source_order, altered_index,
+                                                                      counted->words.size()));
+        }
+        return set;
     }
 };
 
