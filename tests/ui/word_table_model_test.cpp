@@ -17,7 +17,8 @@ std::shared_ptr<const WordTable> table_in_order(std::vector<std::uint32_t> order
     counted->counts = {3, 1, 2};
     counted->lengths = {4, 1, 0};
     const Totals totals{.unique_words = order.size(), .total_words = 6};
-    return std::make_shared<const WordTable>(std::move(counted), std::move(order), totals);
+    return std::make_shared<const WordTable>(
+        std::move(counted), std::make_shared<const WordTable::Order>(std::move(order)), totals);
 }
 
 QStringList lines(const QAbstractItemModel& model) {
