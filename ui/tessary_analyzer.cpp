@@ -490,7 +490,7 @@ void TessaryAnalyzer::update_tessary_display() {
     const SortState sort{.selected_col = selected_col, .sorting_order = sorting_order};
     word_counter = std::make_shared<const WordTable>(
         cache_.refresh(tessary ? tessary : no_list, alter, view, sort));
-    temp_tessary = cache_.working_list();
+    temp_tessary.reset();
     display_tessary();
     update_words_count();
 }
@@ -534,7 +534,7 @@ void TessaryAnalyzer::sort_tree_view(std::string_view column) {
 
 void TessaryAnalyzer::search_box_changed() {
     run_command("Search", [this] {
-        if (temp_tessary && !temp_tessary->empty()) update_tessary_display();
+        if (cache_.working_size() > 0) update_tessary_display();
     });
 }
 
@@ -620,8 +620,10 @@ bool TessaryAnalyzer::write_list(const WordList& words) {
 }
 
 bool TessaryAnalyzer::save_tessary_changes() {
-    if (!tessary_path || !temp_tessary) throw std::logic_error("no word list is open");
+    if (!tessary_path || !word_counter) throw std::logic_error("no word list is open");
     BusyCursor busy;
+    if (!temp_tessary) temp_tessary = cache_.working_list();
+    if (!temp_tessary) throw std::logic_error("the working list is not available");
     if (!write_list(*temp_tessary)) return false;
     unsaved_changes = false;
     return true;

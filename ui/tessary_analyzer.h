@@ -81,6 +81,8 @@ public:
     static constexpr int win_height = 800;
     std::optional<std::string> tessary_path;
     std::shared_ptr<const WordList> tessary;
+    // The working list, built from the cache only when a save needs it: with an alteration
+    // on, building it costs a copy of the whole list, which a refresh must not pay.
     std::shared_ptr<const WordList> temp_tessary;
     std::shared_ptr<const WordTable> word_counter;
     int match_case_var = 0;
