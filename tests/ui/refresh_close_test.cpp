@@ -9,13 +9,6 @@ using namespace tessary::test;
 
 namespace {
 
-QStringList stored_words(const TessaryAnalyzer& app) {
-    QStringList list;
-    for (std::string_view word : *app.tessary)
-        list << QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
-    return list;
-}
-
 const QString before_refreshing =
     "You have unsaved changes, would you like to save them before refreshing? (this will "
     "override your current file)";

@@ -124,6 +124,14 @@ inline QString write_file(const QTemporaryDir& dir, const QString& name, const Q
     return path;
 }
 
+// The stored list of the window, word by word.
+inline QStringList stored_words(const TessaryAnalyzer& app) {
+    QStringList list;
+    for (std::string_view word : *app.tessary)
+        list << QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
+    return list;
+}
+
 inline QByteArray read_file(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return "<missing>";

@@ -10,13 +10,6 @@ using namespace tessary::test;
 
 namespace {
 
-QStringList stored_words(const TessaryAnalyzer& app) {
-    QStringList list;
-    for (std::string_view word : *app.tessary)
-        list << QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
-    return list;
-}
-
 QPoint row_centre(const TessaryAnalyzer& app, int row) {
     return app.tree->visualRect(app.model->index(row, 0)).center();
 }
