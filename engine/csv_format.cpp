@@ -2,13 +2,13 @@
 // record writer.
 #include "engine/csv_format.h"
 
-#include <sys/mman.h>
-
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
+
+#include "engine/huge_pages.h"
 
 namespace tessary {
 namespace {
@@ -91,8 +91,7 @@ public:
 
     FieldArena run() {
         FieldArena arena;
-        arena.ends.reserve(field_count_bound(text_));
-        advise_huge_pages(arena.ends.data(), arena.ends.capacity() * sizeof(std::size_t));
+        reserve_huge(arena.ends, field_count_bound(text_));
         ends_ = &arena.ends;
         while (r_ < size_) {
             if (at_line_end()) {
@@ -248,16 +247,6 @@ bool needs_quotes(std::string_view word) {
 }
 
 }  // namespace
-
-void advise_huge_pages(const void* data, std::size_t size) noexcept {
-    constexpr std::uintptr_t huge_page = std::uintptr_t{1} << 21;
-    if (size < 2 * huge_page) return;
-    const auto begin = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t first = (begin + huge_page - 1) & ~(huge_page - 1);
-    const std::uintptr_t last = (begin + size) & ~(huge_page - 1);
-    // Only a hint: where huge pages are unavailable the call fails and nothing changes.
-    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
 
 FieldArena parse_field_arena(std::string utf8_text, EmptyFields empty_fields) {
     return FieldParser(utf8_text, empty_fields).run();

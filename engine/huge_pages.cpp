@@ -10,11 +10,20 @@ namespace tessary {
 void advise_huge_pages(const void* data, std::size_t bytes) noexcept {
 #ifdef MADV_HUGEPAGE
     constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+    constexpr std::uintptr_t kPage = 4096;
+    // Small buffers gain nothing; and the populating below must stay within what is written.
+    if (bytes < 2 * kHugePage) return;
     const auto begin = reinterpret_cast<std::uintptr_t>(data);
     const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
     const std::uintptr_t last = (begin + bytes) & ~(kHugePage - 1);
     // A refusal (no huge pages configured) leaves ordinary pages, which work all the same.
     if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+    // Populating keeps the contents of pages already in use (the first one may hold others'
+    // data); a kernel without it refuses and the pages fault in one by one as before.
+    const std::uintptr_t head = begin & ~(kPage - 1);
+    if (first > head) madvise(reinterpret_cast<void*>(head), first - head, MADV_POPULATE_WRITE);
+#endif
 #else
     (void)data;
     (void)bytes;

@@ -5,17 +5,25 @@
 
 namespace tessary {
 
-// Asks the kernel to back the 2 MiB-aligned interior of [data, data + bytes) with huge pages.
-// It only pays before the memory is first touched, and is harmless everywhere.
+// Asks the kernel to back the 2 MiB-aligned interior of [data, data + bytes) with huge pages,
+// and faults in the small pages before the first 2 MiB boundary with a single call: one page
+// fault at a time they cost more than all the huge pages of a 100 MB buffer. The caller must
+// mean to write at least that first stretch. Only pays before the memory is first touched, and
+// is harmless everywhere.
 void advise_huge_pages(const void* data, std::size_t bytes) noexcept;
 
+// Bytes of spare room after a large buffer, so that its used part ends inside huge pages.
+inline constexpr std::size_t kHugePageSlack = std::size_t{2} << 20;
+
 // Reserves room for `n` elements of a vector or string and advises huge pages for it. Room
-// reserved but never written costs address space only, not memory.
+// reserved but never written costs address space only, not memory; a large reservation gets
+// kHugePageSlack more of it, so that the small pages of its unaligned end are never touched.
 template <typename Container>
 void reserve_huge(Container& container, std::size_t n) {
-    container.reserve(n);
-    advise_huge_pages(container.data(),
-                      container.capacity() * sizeof(typename Container::value_type));
+    using Value = typename Container::value_type;
+    const bool large = n * sizeof(Value) >= kHugePageSlack;
+    container.reserve(large ? n + kHugePageSlack / sizeof(Value) : n);
+    advise_huge_pages(container.data(), container.capacity() * sizeof(Value));
 }
 
 }  // namespace tessary
