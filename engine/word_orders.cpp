@@ -19,6 +19,9 @@ class SortKeys {
 public:
     explicit SortKeys(const WordList& words) : words_(words) {
         reserve_huge(slots_, words.size());
+        // Grown one doubling at a time, the keys would be copied and faulted in again and again.
+        reserve_huge(stored_, 2 * words.byte_size() + 16);
+        reserve_huge(stored_ends_, words.size());
         std::string scratch;
         for (std::string_view word : words) {
             if (is_ascii(word)) {
