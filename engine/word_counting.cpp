@@ -67,8 +67,8 @@ constexpr std::size_t kBatch = 32;
 
 // Distinct words with their counts in first-occurrence order. A slot holds the upper hash bits
 // beside the word's index, so most probes that miss are settled without touching the word.
-// Word k's bytes are bytes_[offset, offset + length), its span packed as offset << 24 | length
-// next to its count, so that one cache line serves both.
+// The words' arena, their ends and their counts are built in the form CountedWords keeps, so
+// finishing moves them instead of copying.
 class DistinctCounter {
 public:
     // `max_distinct` and `max_bytes` bound what is reserved (address space, not memory).
@@ -77,7 +77,8 @@ public:
         std::size_t capacity = 1024;
         while (capacity < expected_distinct * 2) capacity *= 2;
         slots_ = zeroed_slots(capacity);
-        reserve_huge(entries_, max_distinct);
+        reserve_huge(ends_, max_distinct);
+        reserve_huge(counts_, max_distinct);
         reserve_huge(bytes_, max_bytes);
     }
 
@@ -92,11 +93,13 @@ public:
         }
         for (std::size_t j = 0; j < n; ++j) {
             const std::size_t index = home_candidate(hashes[j]);
-            if (index != kNone) __builtin_prefetch(&entries_[index]);
+            if (index == kNone) continue;
+            __builtin_prefetch(&ends_[index]);
+            __builtin_prefetch(&counts_[index], 1);
         }
         for (std::size_t j = 0; j < n; ++j) {
             const std::size_t index = home_candidate(hashes[j]);
-            if (index != kNone) __builtin_prefetch(bytes_.data() + (entries_[index].span >> 24));
+            if (index != kNone) __builtin_prefetch(bytes_.data() + begin(index));
         }
         for (std::size_t j = 0; j < n; ++j) {
             const std::uint32_t index = add(words[j], hashes[j], counts[j]);
@@ -106,33 +109,18 @@ public:
 
     CountedWords finish() && {
         slots_ = {};
-        const std::size_t n = entries_.size();
-        std::vector<std::size_t> ends;
-        reserve_huge(ends, n);
         CountedWords counted;
-        reserve_huge(counted.counts, n);
-        reserve_huge(counted.lengths, n);
-        for (const Entry& entry : entries_) {
-            const std::size_t begin = entry.span >> 24;
-            const std::size_t length = entry.span & kLengthMask;
-            ends.push_back(begin + length);
-            counted.counts.push_back(entry.count);
-            counted.lengths.push_back(static_cast<std::uint32_t>(
-                code_point_length(std::string_view(bytes_).substr(begin, length))));
+        reserve_huge(counted.lengths, ends_.size());
+        for (std::size_t k = 0; k < ends_.size(); ++k) {
+            counted.lengths.push_back(static_cast<std::uint32_t>(code_point_length(word(k))));
         }
-        entries_ = {};
-        counted.words = WordList(std::move(bytes_), std::move(ends));
+        counted.counts = std::move(counts_);
+        counted.words = WordList(std::move(bytes_), std::move(ends_));
         return counted;
     }
 
 private:
-    struct Entry {
-        std::uint64_t span;
-        std::uint64_t count;
-    };
-
     static constexpr std::size_t kNone = ~std::size_t{0};
-    static constexpr std::uint64_t kLengthMask = (std::uint64_t{1} << 24) - 1;
 
     static std::vector<std::uint64_t> zeroed_slots(std::size_t n) {
         std::vector<std::uint64_t> slots;
@@ -143,9 +131,13 @@ private:
 
     std::size_t mask() const noexcept { return slots_.size() - 1; }
 
+    std::size_t begin(std::size_t index) const noexcept {
+        return index == 0 ? 0 : ends_[index - 1];
+    }
+
     std::string_view word(std::size_t index) const noexcept {
-        const std::uint64_t span = entries_[index].span;
-        return std::string_view(bytes_.data() + (span >> 24), span & kLengthMask);
+        const std::size_t from = begin(index);
+        return std::string_view(bytes_.data() + from, ends_[index] - from);
     }
 
     // The word in the first slot probed for `hash`, when its hash bits match.
@@ -161,14 +153,14 @@ private:
         for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
             const std::uint64_t slot = slots_[i];
             if (slot == 0) {
-                const auto index = static_cast<std::uint32_t>(entries_.size());
+                const auto index = static_cast<std::uint32_t>(ends_.size());
                 insert(i, tag, w, count);
                 return index;
             }
             if (static_cast<std::uint32_t>(slot >> 32) == tag) {
                 const auto index = static_cast<std::uint32_t>(slot) - 1;
                 if (same_word(word(index), w)) {
-                    entries_[index].count += count;
+                    counts_[index] += count;
                     return index;
                 }
             }
@@ -176,16 +168,14 @@ private:
     }
 
     void insert(std::size_t slot, std::uint32_t tag, std::string_view w, std::uint64_t count) {
-        if (entries_.size() >= std::numeric_limits<std::uint32_t>::max() - 1) {
+        if (ends_.size() >= std::numeric_limits<std::uint32_t>::max() - 1) {
             throw std::length_error("too many distinct words");
         }
-        if (w.size() > kLengthMask || bytes_.size() >= (std::uint64_t{1} << 40)) {
-            throw std::length_error("word or word list too long to count");
-        }
-        slots_[slot] = (std::uint64_t{tag} << 32) | (entries_.size() + 1);
-        entries_.push_back({(std::uint64_t{bytes_.size()} << 24) | w.size(), count});
+        slots_[slot] = (std::uint64_t{tag} << 32) | (ends_.size() + 1);
         bytes_.append(w);
-        if (entries_.size() * 2 > slots_.size()) grow();
+        ends_.push_back(bytes_.size());
+        counts_.push_back(count);
+        if (ends_.size() * 2 > slots_.size()) grow();
     }
 
     void grow() {
@@ -201,7 +191,8 @@ private:
     }
 
     std::string bytes_;
-    std::vector<Entry> entries_;
+    std::vector<std::size_t> ends_;  // word k is bytes_[begin(k), ends_[k])
+    std::vector<std::uint64_t> counts_;
     std::vector<std::uint64_t> slots_;  // (upper hash bits << 32) | (index + 1); 0 is empty
 };
 
