@@ -2,9 +2,11 @@
 #include "engine/word_orders.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/huge_pages.h"
 #include "engine/unicode_text.h"
@@ -95,19 +97,54 @@ std::size_t top_bytes(std::uint64_t prefix) noexcept {
     return prefix >> 48;
 }
 
-// The entries of every word, placed by a stable counting sort on the first two key bytes.
-std::vector<PrefixEntry> entries_by_top_bytes(const SortKeys& keys, std::size_t n) {
-    std::vector<std::size_t> starts((std::size_t{1} << 16) + 1, 0);
-    for (std::size_t k = 0; k < n; ++k) ++starts[top_bytes(keys.prefix(k)) + 1];
-    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+// The entries of every word, placed by a stable counting sort on the first two key bytes;
+// `bucket_ends` receives where each value of those bytes ends.
+std::vector<PrefixEntry> entries_by_top_bytes(const SortKeys& keys, std::size_t n,
+                                              std::vector<std::size_t>& bucket_ends) {
+    bucket_ends.assign((std::size_t{1} << 16) + 1, 0);
+    for (std::size_t k = 0; k < n; ++k) ++bucket_ends[top_bytes(keys.prefix(k)) + 1];
+    std::partial_sum(bucket_ends.begin(), bucket_ends.end(), bucket_ends.begin());
     std::vector<PrefixEntry> entries;
     reserve_huge(entries, n);
     entries.resize(n);
     for (std::size_t k = 0; k < n; ++k) {
         const std::uint64_t prefix = keys.prefix(k);
-        entries[starts[top_bytes(prefix)]++] = {prefix, static_cast<std::uint32_t>(k)};
+        entries[bucket_ends[top_bytes(prefix)]++] = {prefix, static_cast<std::uint32_t>(k)};
     }
     return entries;
+}
+
+// Sorts entries that share their first two key bytes by prefix, keeping the order of equal
+// prefixes: a least-significant-digit radix sort on the other six bytes, skipping the bytes
+// where all entries agree; small groups by insertion.
+void sort_bucket_by_prefix(PrefixEntry* entries, std::size_t n, std::vector<PrefixEntry>& scratch) {
+    if (n < 48) {
+        for (std::size_t i = 1; i < n; ++i) {
+            const PrefixEntry entry = entries[i];
+            std::size_t j = i;
+            for (; j > 0 && entries[j - 1].prefix > entry.prefix; --j) entries[j] = entries[j - 1];
+            entries[j] = entry;
+        }
+        return;
+    }
+    constexpr unsigned kDigits = 6;
+    std::array<std::array<std::size_t, 256>, kDigits> counts{};
+    for (std::size_t i = 0; i < n; ++i) {
+        for (unsigned d = 0; d < kDigits; ++d) ++counts[d][(entries[i].prefix >> (8 * d)) & 0xFF];
+    }
+    scratch.resize(std::max(scratch.size(), n));
+    PrefixEntry* from = entries;
+    PrefixEntry* to = scratch.data();
+    for (unsigned d = 0; d < kDigits; ++d) {
+        std::array<std::size_t, 256>& starts = counts[d];
+        if (starts[(from[0].prefix >> (8 * d)) & 0xFF] == n) continue;
+        std::size_t sum = 0;
+        for (std::size_t& start : starts) sum += std::exchange(start, sum);
+        for (std::size_t i = 0; i < n; ++i)
+            to[starts[(from[i].prefix >> (8 * d)) & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != entries) std::copy(from, from + n, entries);
 }
 
 template <typename Value>
@@ -151,20 +188,22 @@ std::vector<std::uint32_t> identity_order(std::size_t n) {
 AscendingOrder order_by_word(const CountedWords& counted) {
     const SortKeys keys(counted.words);
     const std::size_t n = counted.words.size();
-    std::vector<PrefixEntry> entries = entries_by_top_bytes(keys, n);
-    // Each bucket shares the first two key bytes, so sorting the buckets one by one sorts all,
-    // and a bucket is small enough to be sorted in cache.
+    std::vector<std::size_t> bucket_ends;
+    std::vector<PrefixEntry> entries = entries_by_top_bytes(keys, n, bucket_ends);
+    std::vector<PrefixEntry> scratch;
+    for (std::size_t bucket = 0, begin = 0; bucket + 1 < bucket_ends.size(); ++bucket) {
+        sort_bucket_by_prefix(entries.data() + begin, bucket_ends[bucket] - begin, scratch);
+        begin = bucket_ends[bucket];
+    }
+    // Entries with equal prefixes are still in index order; order them by their whole keys.
     const auto less = [&](const PrefixEntry& a, const PrefixEntry& b) {
-        if (a.prefix != b.prefix) return a.prefix < b.prefix;
         const int by_key = keys.compare(a.index, b.index);
         return by_key != 0 ? by_key < 0 : a.index < b.index;
     };
     for (std::size_t begin = 0; begin < n;) {
         std::size_t end = begin + 1;
-        while (end < n && top_bytes(entries[end].prefix) == top_bytes(entries[begin].prefix)) {
-            ++end;
-        }
-        std::sort(entries.begin() + begin, entries.begin() + end, less);
+        while (end < n && entries[end].prefix == entries[begin].prefix) ++end;
+        if (end - begin > 1) std::sort(entries.begin() + begin, entries.begin() + end, less);
         begin = end;
     }
     AscendingOrder result;
