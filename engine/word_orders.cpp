@@ -195,7 +195,7 @@ AscendingOrder order_by_word(const CountedWords& counted) {
         sort_bucket_by_prefix(entries.data() + begin, bucket_ends[bucket] - begin, scratch);
         begin = bucket_ends[bucket];
     }
-    // Entries with equal prefixes are still in index order; order them by their whole keys.
+    // Runs of equal prefixes are ordered by their whole keys, ties by first occurrence.
     const auto less = [&](const PrefixEntry& a, const PrefixEntry& b) {
         const int by_key = keys.compare(a.index, b.index);
         return by_key != 0 ? by_key < 0 : a.index < b.index;
