@@ -63,7 +63,7 @@ char ascii_lower(char c) noexcept {
 // Words are counted in batches: every lookup of a batch first prefetches its slot, then the
 // span of the word found there, then that word's bytes, so the cache misses of one batch overlap
 // instead of following one another.
-constexpr std::size_t kBatch = 32;
+constexpr std::size_t kBatch = 128;
 
 // Distinct words with their counts in first-occurrence order. A slot holds the upper hash bits
 // beside the word's index, so most probes that miss are settled without touching the word.
