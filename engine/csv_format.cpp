@@ -2,11 +2,16 @@
 // record writer.
 #include "engine/csv_format.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/huge_pages.h"
 
@@ -44,23 +49,56 @@ constexpr std::uint64_t unquoted_stop_marks(std::uint64_t v) {
     return separator_marks(v) | zero_byte_marks(v);
 }
 
-// An upper bound of the number of fields: every field but the last ends at a comma or a
-// line end. Counted eight bytes at a time so that the ends vector is allocated only once.
-std::size_t field_count_bound(std::string_view text) {
+std::size_t count_separators_bytewise(const char* text, std::size_t n) {
+    std::size_t separators = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = text[i];
+        separators += (c == ',' || c == '\n' || c == '\r') ? 1 : 0;
+    }
+    return separators;
+}
+
+// Commas, CRs and LFs, sixteen bytes at a time where SSE2 is there (every x86-64), else eight.
+std::size_t count_separators(std::string_view text) {
+    const char* const p = text.data();
+    const std::size_t n = text.size();
     std::size_t separators = 0;
     std::size_t i = 0;
-    for (; text.size() - i >= 8; i += 8) {
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i line_feed = _mm_set1_epi8('\n');
+    const __m128i carriage_return = _mm_set1_epi8('\r');
+    while (n - i >= 16) {
+        // Byte counters that cannot overflow within 255 blocks, then summed.
+        __m128i counters = _mm_setzero_si128();
+        const std::size_t end = std::min(n, i + 16 * 255);
+        for (; end - i >= 16; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i hits =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, line_feed)),
+                             _mm_cmpeq_epi8(v, carriage_return));
+            counters = _mm_sub_epi8(counters, hits);  // a hit is -1
+        }
+        const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+        separators += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
+                      static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    }
+#else
+    for (; n - i >= 8; i += 8) {
         std::uint64_t v;
-        std::memcpy(&v, text.data() + i, sizeof v);
+        std::memcpy(&v, p + i, sizeof v);
         if (has_byte_below(v, above_separators) == 0) continue;
         // One bit per marked byte, summed into the top byte by the multiplication.
         separators += static_cast<std::size_t>(((separator_marks(v) >> 7) * repeated(1)) >> 56);
     }
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        separators += (c == ',' || c == '\n' || c == '\r') ? 1 : 0;
-    }
-    return separators + 1;
+#endif
+    return separators + count_separators_bytewise(p + i, n - i);
+}
+
+// An upper bound of the number of fields: every field but the last ends at a comma or a
+// line end. Counted up front so that the ends vector is allocated only once.
+std::size_t field_count_bound(std::string_view text) {
+    return count_separators(text) + 1;
 }
 
 constexpr std::array<bool, 256> stop_bytes(std::string_view stops) {
