@@ -183,7 +183,40 @@ private:
         char* const s = s_;
         std::size_t r = r_;
         std::size_t w = w_;
-        if constexpr (std::endian::native == std::endian::little) {
+#if defined(__SSE2__)
+        // Sixteen bytes at a time while they hold no stop byte. Storing a whole block at
+        // w <= r only overwrites bytes that this block has already read.
+        const __m128i comma = _mm_set1_epi8(',');
+        const __m128i line_feed = _mm_set1_epi8('\n');
+        const __m128i carriage_return = _mm_set1_epi8('\r');
+        const __m128i nul = _mm_setzero_si128();
+        while (size_ - r >= 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + r));
+            const __m128i stops = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(block, comma), _mm_cmpeq_epi8(block, line_feed)),
+                _mm_or_si128(_mm_cmpeq_epi8(block, carriage_return), _mm_cmpeq_epi8(block, nul)));
+            const auto marks = static_cast<unsigned>(_mm_movemask_epi8(stops));
+            if (marks != 0) {
+                const auto plain = static_cast<std::size_t>(std::countr_zero(marks));
+                if (r - w >= 16) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(s + w), block);
+                } else {
+                    std::memmove(s + w, s + r, plain);
+                }
+                r += plain;
+                w += plain;
+                break;
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(s + w), block);
+            r += 16;
+            w += 16;
+        }
+        // The loop above ends at a stop byte, or with fewer than sixteen bytes left for this one.
+        const bool stopped = size_ - r >= 16;
+#else
+        const bool stopped = false;
+#endif
+        if (std::endian::native == std::endian::little && !stopped) {
             // Eight bytes at a time while they hold no stop byte. Storing a whole chunk at
             // w <= r only overwrites bytes that this chunk has already read.
             while (size_ - r >= 8) {
