@@ -15,6 +15,15 @@
 namespace tessary {
 namespace {
 
+// A word's place in the sort: the first eight bytes of its key and the key's size, capped.
+struct PrefixEntry {
+    static constexpr std::uint32_t kLong = 9;  // any key longer than the prefix
+
+    std::uint64_t prefix;
+    std::uint32_t index;
+    std::uint32_t size;  // the key's size, or kLong
+};
+
 // The sort keys of all words. An ASCII word's key is its own bytes mapped one by one, so only
 // the keys of the other words are stored.
 class SortKeys {
@@ -38,12 +47,22 @@ public:
 
     // The first eight key bytes, big-endian, zero-padded: orders like the key wherever it
     // differs from another's.
-    std::uint64_t prefix(std::size_t k) const noexcept {
+    PrefixEntry entry(std::size_t k) const noexcept {
         const Key key = (*this)[k];
         std::uint64_t value = 0;
         const std::size_t n = std::min<std::size_t>(key.size, 8);
         for (std::size_t i = 0; i < n; ++i) value |= std::uint64_t{key.byte(i)} << (56 - 8 * i);
-        return value;
+        return {value, static_cast<std::uint32_t>(k),
+                static_cast<std::uint32_t>(std::min<std::size_t>(key.size, PrefixEntry::kLong))};
+    }
+
+    // The order of two entries' keys. Where the prefixes are equal and one key fits in its
+    // prefix, that key is the start of the other, so the sizes decide without reading the keys.
+    int compare(const PrefixEntry& a, const PrefixEntry& b) const noexcept {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
+        if (std::min(a.size, b.size) < PrefixEntry::kLong)
+            return (a.size > b.size) - (a.size < b.size);
+        return compare(a.index, b.index);
     }
 
     // Negative, zero or positive as the keys of words a and b compare as byte strings.
@@ -88,35 +107,31 @@ private:
     std::vector<std::size_t> stored_ends_;
 };
 
-struct PrefixEntry {
-    std::uint64_t prefix;
-    std::uint32_t index;
-};
-
-std::size_t top_bytes(std::uint64_t prefix) noexcept {
-    return prefix >> 48;
+std::size_t top_byte(std::uint64_t prefix) noexcept {
+    return prefix >> 56;
 }
 
-// The entries of every word, placed by a stable counting sort on the first two key bytes;
-// `bucket_ends` receives where each value of those bytes ends.
-std::vector<PrefixEntry> entries_by_top_bytes(const SortKeys& keys, std::size_t n,
-                                              std::vector<std::size_t>& bucket_ends) {
-    bucket_ends.assign((std::size_t{1} << 16) + 1, 0);
-    for (std::size_t k = 0; k < n; ++k) ++bucket_ends[top_bytes(keys.prefix(k)) + 1];
+// The entries of every word, placed by a stable counting sort on the first key byte;
+// `bucket_ends` receives where each value of that byte ends. Few buckets keep the scattered
+// writes of this one pass over all words close to sequential.
+std::vector<PrefixEntry> entries_by_top_byte(const SortKeys& keys, std::size_t n,
+                                             std::vector<std::size_t>& bucket_ends) {
+    bucket_ends.assign(std::size_t{256} + 1, 0);
+    for (std::size_t k = 0; k < n; ++k) ++bucket_ends[top_byte(keys.entry(k).prefix) + 1];
     std::partial_sum(bucket_ends.begin(), bucket_ends.end(), bucket_ends.begin());
     std::vector<PrefixEntry> entries;
     reserve_huge(entries, n);
     entries.resize(n);
     for (std::size_t k = 0; k < n; ++k) {
-        const std::uint64_t prefix = keys.prefix(k);
-        entries[bucket_ends[top_bytes(prefix)]++] = {prefix, static_cast<std::uint32_t>(k)};
+        const PrefixEntry entry = keys.entry(k);
+        entries[bucket_ends[top_byte(entry.prefix)]++] = entry;
     }
     return entries;
 }
 
-// Sorts entries that share their first two key bytes by prefix, keeping the order of equal
-// prefixes: a least-significant-digit radix sort on the other six bytes, skipping the bytes
-// where all entries agree; small groups by insertion.
+// Sorts entries that share their first key byte by prefix, keeping the order of equal
+// prefixes: a least-significant-digit radix sort on the other seven bytes, skipping the bytes
+// where all entries agree; small groups by insertion. A bucket is small enough for the cache.
 void sort_bucket_by_prefix(PrefixEntry* entries, std::size_t n, std::vector<PrefixEntry>& scratch) {
     if (n < 48) {
         for (std::size_t i = 1; i < n; ++i) {
@@ -127,7 +142,7 @@ void sort_bucket_by_prefix(PrefixEntry* entries, std::size_t n, std::vector<Pref
         }
         return;
     }
-    constexpr unsigned kDigits = 6;
+    constexpr unsigned kDigits = 7;
     std::array<std::array<std::size_t, 256>, kDigits> counts{};
     for (std::size_t i = 0; i < n; ++i) {
         for (unsigned d = 0; d < kDigits; ++d) ++counts[d][(entries[i].prefix >> (8 * d)) & 0xFF];
@@ -189,7 +204,7 @@ AscendingOrder order_by_word(const CountedWords& counted) {
     const SortKeys keys(counted.words);
     const std::size_t n = counted.words.size();
     std::vector<std::size_t> bucket_ends;
-    std::vector<PrefixEntry> entries = entries_by_top_bytes(keys, n, bucket_ends);
+    std::vector<PrefixEntry> entries = entries_by_top_byte(keys, n, bucket_ends);
     std::vector<PrefixEntry> scratch;
     for (std::size_t bucket = 0, begin = 0; bucket + 1 < bucket_ends.size(); ++bucket) {
         sort_bucket_by_prefix(entries.data() + begin, bucket_ends[bucket] - begin, scratch);
@@ -197,7 +212,7 @@ AscendingOrder order_by_word(const CountedWords& counted) {
     }
     // Runs of equal prefixes are ordered by their whole keys, ties by first occurrence.
     const auto less = [&](const PrefixEntry& a, const PrefixEntry& b) {
-        const int by_key = keys.compare(a.index, b.index);
+        const int by_key = keys.compare(a, b);
         return by_key != 0 ? by_key < 0 : a.index < b.index;
     };
     for (std::size_t begin = 0; begin < n;) {
@@ -211,8 +226,7 @@ AscendingOrder order_by_word(const CountedWords& counted) {
     result.tied_with_previous.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         result.order.push_back(entries[i].index);
-        result.tied_with_previous[i] = i > 0 && entries[i].prefix == entries[i - 1].prefix &&
-                                       keys.compare(entries[i].index, entries[i - 1].index) == 0;
+        result.tied_with_previous[i] = i > 0 && keys.compare(entries[i], entries[i - 1]) == 0;
     }
     return result;
 }
