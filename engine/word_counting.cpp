@@ -122,8 +122,8 @@ public:
 private:
     static constexpr std::size_t kNone = ~std::size_t{0};
 
-    static std::vector<std::uint64_t> zeroed_slots(std::size_t n) {
-        std::vector<std::uint64_t> slots;
+    static std::vector<std::uint32_t> zeroed_slots(std::size_t n) {
+        std::vector<std::uint32_t> slots;
         reserve_huge(slots, n);
         slots.resize(n, 0);
         return slots;
@@ -140,38 +140,34 @@ private:
         return std::string_view(bytes_.data() + from, ends_[index] - from);
     }
 
-    // The word in the first slot probed for `hash`, when its hash bits match.
+    // The word in the first slot probed for `hash`.
     std::size_t home_candidate(std::uint64_t hash) const noexcept {
-        const std::uint64_t slot = slots_[hash & mask()];
-        if (slot == 0 || (slot >> 32) != (hash >> 32)) return kNone;
-        return static_cast<std::uint32_t>(slot) - 1;
+        const std::uint32_t slot = slots_[hash & mask()];
+        return slot == 0 ? kNone : slot - 1;
     }
 
     // The word's index among the distinct words.
     std::uint32_t add(std::string_view w, std::uint64_t hash, std::uint64_t count) {
-        const auto tag = static_cast<std::uint32_t>(hash >> 32);
         for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
-            const std::uint64_t slot = slots_[i];
+            const std::uint32_t slot = slots_[i];
             if (slot == 0) {
                 const auto index = static_cast<std::uint32_t>(ends_.size());
-                insert(i, tag, w, count);
+                insert(i, w, count);
                 return index;
             }
-            if (static_cast<std::uint32_t>(slot >> 32) == tag) {
-                const auto index = static_cast<std::uint32_t>(slot) - 1;
-                if (same_word(word(index), w)) {
-                    counts_[index] += count;
-                    return index;
-                }
+            const std::uint32_t index = slot - 1;
+            if (same_word(word(index), w)) {
+                counts_[index] += count;
+                return index;
             }
         }
     }
 
-    void insert(std::size_t slot, std::uint32_t tag, std::string_view w, std::uint64_t count) {
+    void insert(std::size_t slot, std::string_view w, std::uint64_t count) {
         if (ends_.size() >= std::numeric_limits<std::uint32_t>::max() - 1) {
             throw std::length_error("too many distinct words");
         }
-        slots_[slot] = (std::uint64_t{tag} << 32) | (ends_.size() + 1);
+        slots_[slot] = static_cast<std::uint32_t>(ends_.size() + 1);
         bytes_.append(w);
         ends_.push_back(bytes_.size());
         counts_.push_back(count);
@@ -179,11 +175,11 @@ private:
     }
 
     void grow() {
-        const std::vector<std::uint64_t> old =
+        const std::vector<std::uint32_t> old =
             std::exchange(slots_, zeroed_slots(slots_.size() * 2));
-        for (std::uint64_t slot : old) {
+        for (std::uint32_t slot : old) {
             if (slot == 0) continue;
-            const std::size_t index = static_cast<std::uint32_t>(slot) - 1;
+            const std::size_t index = slot - 1;
             std::size_t i = hash_word(word(index)) & mask();
             while (slots_[i] != 0) i = (i + 1) & mask();
             slots_[i] = slot;
@@ -193,7 +189,7 @@ private:
     std::string bytes_;
     std::vector<std::size_t> ends_;  // word k is bytes_[begin(k), ends_[k])
     std::vector<std::uint64_t> counts_;
-    std::vector<std::uint64_t> slots_;  // (upper hash bits << 32) | (index + 1); 0 is empty
+    std::vector<std::uint32_t> slots_;  // index + 1; 0 is empty
 };
 
 void append_ascii_lower(const char* begin, std::size_t n, std::string& out) {
