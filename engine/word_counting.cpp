@@ -61,12 +61,13 @@ char ascii_lower(char c) noexcept {
 }
 
 // Words are counted in batches: every lookup of a batch first prefetches its slot, then the
-// span of the word found there, then that word's bytes, so the cache misses of one batch overlap
-// instead of following one another.
+// end and count of the word found there, then that word's bytes, so the cache misses of one
+// batch overlap instead of following one another.
 constexpr std::size_t kBatch = 128;
 
-// Distinct words with their counts in first-occurrence order. A slot holds the upper hash bits
-// beside the word's index, so most probes that miss are settled without touching the word.
+// Distinct words with their counts in first-occurrence order, in an open-addressing table of
+// word indices kept at most half full. A slot holds no hash bits: collisions are rare at that
+// load and every hit reads the word anyway, and a table half the size misses the cache less.
 // The words' arena, their ends and their counts are built in the form CountedWords keeps, so
 // finishing moves them instead of copying.
 class DistinctCounter {

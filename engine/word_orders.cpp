@@ -131,7 +131,7 @@ std::vector<PrefixEntry> entries_by_top_byte(const SortKeys& keys, std::size_t n
 
 // Sorts entries that share their first key byte by prefix, keeping the order of equal
 // prefixes: a least-significant-digit radix sort on the other seven bytes, skipping the bytes
-// where all entries agree; small groups by insertion. A bucket is small enough for the cache.
+// where all entries agree; small groups by insertion. A bucket usually stays in cache.
 void sort_bucket_by_prefix(PrefixEntry* entries, std::size_t n, std::vector<PrefixEntry>& scratch) {
     if (n < 48) {
         for (std::size_t i = 1; i < n; ++i) {
