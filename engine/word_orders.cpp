@@ -174,7 +174,9 @@ AscendingOrder stable_radix_order(const std::vector<Value>& values) {
     scratch.resize(n);
     for (unsigned shift = 0; shift < sizeof(Value) * 8 && (max >> shift) != 0;
          shift += kDigitBits) {
-        std::vector<std::size_t> starts((std::size_t{1} << kDigitBits) + 1, 0);
+        // Only as many buckets as this digit can take: small lists stay cheap to sort.
+        const std::size_t top_digit = std::min<std::size_t>(max >> shift, 0xFFFF);
+        std::vector<std::size_t> starts(top_digit + 2, 0);
         const auto digit = [&](std::uint32_t k) {
             return static_cast<std::size_t>((values[k] >> shift) & 0xFFFF);
         };
