@@ -36,10 +36,6 @@ enum class EmptyFields { Keep, Drop };
 // Throws FormatError on a NUL character or a field longer than max_field_chars code points.
 FieldArena parse_field_arena(std::string utf8_text, EmptyFields empty_fields);
 
-// Asks the kernel to back a large buffer that is still untouched with huge pages. Filling a
-// 100 MB buffer page by page costs far more in page faults than the parse itself.
-void advise_huge_pages(const void* data, std::size_t size) noexcept;
-
 // Every field of every record, empty ones included (the raw list).
 WordList parse_fields(std::string utf8_text);
 

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "engine/csv_format.h"
+#include "engine/huge_pages.h"
 #include "engine/text_codec.h"
 
 namespace tessary {
@@ -62,8 +63,7 @@ std::string read_whole_file(const FileDescriptor& fd, const std::string& path) {
     if (!S_ISREG(info.st_mode)) fail_read(ReadFailure::Other, path, "not a regular file");
 
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-    advise_huge_pages(bytes.data(), bytes.capacity());
+    reserve_huge(bytes, static_cast<std::size_t>(info.st_size));
     bytes.resize(static_cast<std::size_t>(info.st_size));
     std::size_t filled = 0;
     std::array<char, 65536> overflow{};  // the file may have grown since fstat
