@@ -250,7 +250,12 @@ void print_table(const ReadOutcome& read, const WordTable& table, std::optional<
     out << "#cleanup " << std::uint64_t{read.blanks_removed} << " "
         << std::uint64_t{read.tabs_lines_removed} << "\n";
     const std::size_t shown = rows ? std::min(*rows, table.row_count()) : table.row_count();
+    // Rows in display order jump around memory: the bounds, length and count of a row are
+    // fetched kAhead rows early, and its bytes half as early, once its bounds have arrived.
+    constexpr std::size_t kAhead = 32;
     for (std::size_t i = 0; i < shown; ++i) {
+        if (i + kAhead < shown) table.prefetch_row(i + kAhead);
+        if (i + kAhead / 2 < shown) __builtin_prefetch(table.row(i + kAhead / 2).word.data());
         const WordRow row = table.row(i);
         out << row.word << "\t" << row.length << "\t" << row.count << "\n";
     }

@@ -129,7 +129,7 @@ public:
 
     FieldArena run() {
         FieldArena arena;
-        reserve_huge(arena.ends, field_count_bound(text_));
+        arena.ends.reserve(field_count_bound(text_));
         ends_ = &arena.ends;
         while (r_ < size_) {
             if (at_line_end()) {
@@ -303,7 +303,7 @@ private:
     char* s_;
     std::size_t size_;
     EmptyFields empty_fields_;
-    std::vector<std::size_t>* ends_ = nullptr;
+    WordEnds* ends_ = nullptr;
     std::size_t r_ = 0;
     std::size_t w_ = 0;
     std::size_t line_ = 1;

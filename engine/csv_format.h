@@ -23,7 +23,7 @@ inline constexpr std::size_t max_field_chars = 131072;
 // to a WordList: field i is bytes[ends[i - 1], ends[i]) (from 0 for i == 0).
 struct FieldArena {
     std::string bytes;
-    std::vector<std::size_t> ends;
+    WordEnds ends;
     std::size_t empty_fields_dropped = 0;
 };
 

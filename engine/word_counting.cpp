@@ -78,7 +78,7 @@ public:
         std::size_t capacity = 1024;
         while (capacity < expected_distinct * 2) capacity *= 2;
         slots_ = zeroed_slots(capacity);
-        reserve_huge(ends_, max_distinct);
+        ends_.reserve(max_distinct);
         reserve_huge(counts_, max_distinct);
         reserve_huge(bytes_, max_bytes);
     }
@@ -95,7 +95,7 @@ public:
         for (std::size_t j = 0; j < n; ++j) {
             const std::size_t index = home_candidate(hashes[j]);
             if (index == kNone) continue;
-            __builtin_prefetch(&ends_[index]);
+            ends_.prefetch(index);
             __builtin_prefetch(&counts_[index], 1);
         }
         for (std::size_t j = 0; j < n; ++j) {
@@ -188,7 +188,7 @@ private:
     }
 
     std::string bytes_;
-    std::vector<std::size_t> ends_;  // word k is bytes_[begin(k), ends_[k])
+    WordEnds ends_;  // word k is bytes_[begin(k), ends_[k])
     std::vector<std::uint64_t> counts_;
     std::vector<std::uint32_t> slots_;  // index + 1; 0 is empty
 };
@@ -269,9 +269,9 @@ bool append_altered_word(std::string_view word, const AlterOptions& options, std
 
 WordList lower_words(const WordList& words) {
     std::string bytes;
-    std::vector<std::size_t> ends;
+    WordEnds ends;
     reserve_huge(bytes, words.byte_size() + words.byte_size() / 2 + 16);
-    reserve_huge(ends, words.size());
+    ends.reserve(words.size());
     if (words.empty()) return WordList(std::move(bytes), std::move(ends));
     const char* const base = words[0].data();  // the words lie one after another (see WordList)
     const std::size_t total = words.byte_size();
@@ -305,9 +305,9 @@ WordList lower_words(const WordList& words) {
 WordList alter_words(const WordList& stored, const AlterOptions& options) {
     if (options.ignore_case && !options.remove_non_alpha) return lower_words(stored);
     std::string bytes;
-    std::vector<std::size_t> ends;
+    WordEnds ends;
     reserve_huge(bytes, stored.byte_size() + stored.byte_size() / 2 + 16);
-    reserve_huge(ends, stored.size());
+    ends.reserve(stored.size());
     std::string scratch;
     for (std::string_view word : stored) {
         if (append_altered_word(word, options, bytes, scratch)) ends.push_back(bytes.size());

@@ -20,7 +20,7 @@ WordList::WordList(const std::vector<std::string>& words) {
     for (const auto& w : words) push_back(w);
 }
 
-WordList::WordList(std::string bytes, std::vector<std::size_t> ends)
+WordList::WordList(std::string bytes, WordEnds ends)
     : bytes_(std::move(bytes)), ends_(std::move(ends)) {
     if (!ends_.empty() && ends_.back() > bytes_.size()) {
         throw std::invalid_argument("WordList: word ends beyond its byte arena");

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/word_ends.h"
+
 namespace tessary {
 
 // Ten million words as separate std::string objects would cost more than the file itself,
@@ -50,7 +52,7 @@ public:
     WordList(std::initializer_list<std::string_view> words);
     explicit WordList(const std::vector<std::string>& words);
     // Adopts a finished arena: `ends[i]` is the end offset of word i in `bytes`, ascending.
-    WordList(std::string bytes, std::vector<std::size_t> ends);
+    WordList(std::string bytes, WordEnds ends);
 
     std::size_t size() const noexcept { return ends_.size(); }
     bool empty() const noexcept { return ends_.empty(); }
@@ -58,6 +60,11 @@ public:
     std::string_view operator[](std::size_t i) const noexcept {
         const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
         return std::string_view(bytes_.data() + begin, ends_[i] - begin);
+    }
+    // Hints that word i will be read soon: fetches where it lies, not its bytes.
+    void prefetch_bounds(std::size_t i) const noexcept {
+        if (i > 0) ends_.prefetch(i - 1);
+        ends_.prefetch(i);
     }
     const_iterator begin() const noexcept { return {this, 0}; }
     const_iterator end() const noexcept { return {this, size()}; }
@@ -73,7 +80,7 @@ public:
 
 private:
     std::string bytes_;
-    std::vector<std::size_t> ends_;
+    WordEnds ends_;
 };
 
 }  // namespace tessary

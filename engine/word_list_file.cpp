@@ -110,17 +110,16 @@ std::size_t remove_tabs_and_line_feeds(FieldArena& arena) {
 
     const std::size_t first = static_cast<std::size_t>(
         std::min(tab ? tab : bytes + size, line_feed ? line_feed : bytes + size) - bytes);
-    auto& ends = arena.ends;
-    auto field = std::upper_bound(ends.begin(), ends.end(), first);
+    const std::size_t field = arena.ends.first_ending_after(first);
     std::size_t r = first;
     std::size_t w = first;
-    for (; field != ends.end(); ++field) {
-        for (; r < *field; ++r) {
+    arena.ends.lower_from(field, [&](std::size_t end) {
+        for (; r < end; ++r) {
             const char c = bytes[r];
             if (c != '\t' && c != '\n') bytes[w++] = c;
         }
-        *field = w;
-    }
+        return w;
+    });
     arena.bytes.resize(w);
     return r - w;
 }

@@ -32,7 +32,7 @@ public:
         reserve_huge(slots_, words.size());
         // Grown one doubling at a time, the keys would be copied and faulted in again and again.
         reserve_huge(stored_, 2 * words.byte_size() + 16);
-        reserve_huge(stored_ends_, words.size());
+        stored_ends_.reserve(words.size());
         std::string scratch;
         for (std::string_view word : words) {
             if (is_ascii(word)) {
@@ -104,7 +104,7 @@ private:
     const WordList& words_;
     std::vector<std::uint32_t> slots_;  // per word: kAscii, or the number of its stored key
     std::string stored_;                // the stored keys, one after another
-    std::vector<std::size_t> stored_ends_;
+    WordEnds stored_ends_;
 };
 
 std::size_t top_byte(std::uint64_t prefix) noexcept {

@@ -27,6 +27,14 @@ public:
         const std::uint32_t k = (*order_)[i];
         return {counted_->words[k], counted_->lengths[k], counted_->counts[k]};
     }
+    // Hints that row i will be read soon. A walk over many rows in display order jumps around
+    // the distinct words; prefetching rows some way ahead overlaps those cache misses.
+    void prefetch_row(std::size_t i) const noexcept {
+        const std::uint32_t k = (*order_)[i];
+        counted_->words.prefetch_bounds(k);
+        __builtin_prefetch(&counted_->lengths[k]);
+        __builtin_prefetch(&counted_->counts[k]);
+    }
     const Totals& totals() const noexcept { return totals_; }
     WordCounter to_counter() const;  // for tests and tools
 

@@ -19,9 +19,9 @@ TEST(WordList, KeepsWordsInOrderIncludingEmptyAndDuplicates) {
 }
 
 TEST(WordList, AdoptedArenaMatchesPushedWords) {
-    WordList adopted(std::string("abcde"), {2, 2, 5});
+    WordList adopted(std::string("abcde"), WordEnds{2, 2, 5});
     EXPECT_EQ(adopted, (WordList{"ab", "", "cde"}));
-    EXPECT_THROW(WordList(std::string("ab"), {3}), std::invalid_argument);
+    EXPECT_THROW(WordList(std::string("ab"), WordEnds{3}), std::invalid_argument);
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+// WordEnds: the ascending end offsets of the words of a byte arena, four bytes per word.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <limits>
+#include <vector>
+
+namespace tessary {
+
+// The end offsets are the largest buffer after the words themselves, so each keeps only its
+// low 32 bits. An arena past 4 GiB still works: `wraps_` records, for every further 4 GiB,
+// the first word whose end reaches it, and a list that never gets there pays one comparison.
+class WordEnds {
+public:
+    WordEnds() = default;
+    WordEnds(std::initializer_list<std::size_t> ends) {
+        for (std::size_t end : ends) push_back(end);
+    }
+
+    std::size_t size() const noexcept { return low_.size(); }
+    bool empty() const noexcept { return low_.empty(); }
+    std::size_t operator[](std::size_t i) const noexcept { return low_[i] + high(i); }
+    std::size_t back() const noexcept { return (*this)[size() - 1]; }
+
+    // Reserves room for `n` ends, with huge pages when that is large.
+    void reserve(std::size_t n);
+    void shrink_to_fit();
+
+    // Appends the end of the next word, which is not below the previous end.
+    void push_back(std::size_t end) {
+        if ((end >> 32) != wraps_.size()) [[unlikely]]
+            add_wraps(end);
+        low_.push_back(static_cast<std::uint32_t>(end));
+    }
+
+    // The first word whose end is above `offset`, or size().
+    std::size_t first_ending_after(std::size_t offset) const noexcept;
+
+    // Hints that end i will be read soon.
+    void prefetch(std::size_t i) const noexcept { __builtin_prefetch(low_.data() + i); }
+
+    // Replaces every end from `first` on by `new_end(old end)`, in one pass in word order. The
+    // new ends must stay ascending and must not exceed the old ones.
+    template <typename NewEnd>
+    void lower_from(std::size_t first, NewEnd new_end) {
+        const WordEnds old_high = high_part_copy();
+        drop_wraps_from(first);
+        for (std::size_t i = first; i < size(); ++i) {
+            const std::size_t end = new_end(low_[i] + old_high.high(i));
+            if ((end >> 32) != wraps_.size()) [[unlikely]]
+                add_wraps_at(i, end);
+            low_[i] = static_cast<std::uint32_t>(end);
+        }
+    }
+
+    friend bool operator==(const WordEnds& a, const WordEnds& b) {
+        return a.low_ == b.low_ && a.wraps_ == b.wraps_;
+    }
+
+private:
+    static constexpr std::size_t kNoWrap = std::numeric_limits<std::size_t>::max();
+
+    std::size_t high(std::size_t i) const noexcept {
+        return i < first_wrap_ ? 0 : high_after_wrap(i);
+    }
+    std::size_t high_after_wrap(std::size_t i) const noexcept;
+    void add_wraps(std::size_t end) { add_wraps_at(size(), end); }
+    void add_wraps_at(std::size_t i, std::size_t end);
+    void drop_wraps_from(std::size_t first);
+    WordEnds high_part_copy() const;  // the wraps alone, enough to answer high()
+
+    std::vector<std::uint32_t> low_;
+    std::vector<std::size_t> wraps_;  // wraps_[j]: the first word whose end is >= (j + 1) << 32
+    std::size_t first_wrap_ = kNoWrap;
+};
+
+}  // namespace tessary
