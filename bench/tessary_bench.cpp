@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -47,7 +48,8 @@ constexpr const char* usage_text =
     "  next-keystroke 'b' appended after that 'a'\n"
     "  heading-click  the search text restored (untimed), then a click on the \"Count\"\n"
     "                 heading (\"Length\" when Count is selected)\n"
-    "  alter-switch   Ignore Case toggled after that click\n";
+    "  alter-switch   Ignore Case toggled after that click\n"
+    "  print          writing the table of the open to standard output\n";
 
 class UsageError : public std::runtime_error {
 public:
@@ -143,29 +145,44 @@ DriverOptions parse_arguments(int argc, char** argv) {
 // to print than to compute.
 class OutputBuffer {
 public:
-    OutputBuffer() { buffer_.reserve(capacity + 4096); }
+    OutputBuffer() : buffer_(new char[kCapacity]) {}
     OutputBuffer(const OutputBuffer&) = delete;
     OutputBuffer& operator=(const OutputBuffer&) = delete;
     ~OutputBuffer() { flush(); }
 
     OutputBuffer& operator<<(std::string_view text) {
-        buffer_ += text;
-        if (buffer_.size() >= capacity) flush();
+        if (text.size() > kCapacity - used_) {
+            flush();
+            if (text.size() > kCapacity) {
+                std::fwrite(text.data(), 1, text.size(), stdout);
+                return *this;
+            }
+        }
+        std::memcpy(buffer_.get() + used_, text.data(), text.size());
+        used_ += text.size();
+        return *this;
+    }
+    OutputBuffer& operator<<(char c) {
+        if (used_ == kCapacity) flush();
+        buffer_[used_++] = c;
         return *this;
     }
     OutputBuffer& operator<<(std::uint64_t number) {
-        char digits[24];
-        const auto result = std::to_chars(digits, digits + sizeof digits, number);
-        return *this << std::string_view(digits, static_cast<std::size_t>(result.ptr - digits));
+        constexpr std::size_t kDigits = 20;
+        if (kCapacity - used_ < kDigits) flush();
+        char* const at = buffer_.get() + used_;
+        used_ += static_cast<std::size_t>(std::to_chars(at, at + kDigits, number).ptr - at);
+        return *this;
     }
     void flush() {
-        if (!buffer_.empty()) std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
-        buffer_.clear();
+        if (used_ > 0) std::fwrite(buffer_.get(), 1, used_, stdout);
+        used_ = 0;
     }
 
 private:
-    static constexpr std::size_t capacity = 1 << 20;
-    std::string buffer_;
+    static constexpr std::size_t kCapacity = 1 << 20;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
 };
 
 // Runs steps, reporting each one's time with --times; keeps the last time for sums.
@@ -257,7 +274,7 @@ void print_table(const ReadOutcome& read, const WordTable& table, std::optional<
         if (i + kAhead < shown) table.prefetch_row(i + kAhead);
         if (i + kAhead / 2 < shown) __builtin_prefetch(table.row(i + kAhead / 2).word.data());
         const WordRow row = table.row(i);
-        out << row.word << "\t" << row.length << "\t" << row.count << "\n";
+        out << row.word << '\t' << row.length << '\t' << row.count << '\n';
     }
     out << "#unique " << table.totals().unique_words << "\n";
     out << "#total " << table.totals().total_words << "\n";
@@ -299,8 +316,10 @@ int run(const DriverOptions& o) {
     const std::shared_ptr<const WordList> working = cache.working_list();
     if (o.times) time_interactions(cache, stored, o, timer);
 
-    print_table(read, table, o.rows);
-    std::fflush(stdout);
+    timer.run("print", [&] {
+        print_table(read, table, o.rows);
+        return std::fflush(stdout);
+    });
     if (!o.write_path.empty() && !save_working_list(o.write_path, *working)) return 1;
     return std::ferror(stdout) ? 1 : 0;
 }
