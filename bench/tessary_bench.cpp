@@ -44,6 +44,7 @@ constexpr const char* usage_text =
     "  filter         the search and the category filter added\n"
     "  sort           the sort state added\n"
     "  open           the sum of the four above\n"
+    "  idle-prepare   what the window builds once the table is shown, before any typing\n"
     "  keystroke      'a' appended to the search text, everything else cached\n"
     "  next-keystroke 'b' appended after that 'a'\n"
     "  heading-click  the search text restored (untimed), then a click on the \"Count\"\n"
@@ -249,6 +250,10 @@ WordTable timed_refresh(WordTableCache& cache, const std::shared_ptr<const WordL
 // Refreshes after the open that each change one thing, as a user would (see --times).
 void time_interactions(WordTableCache& cache, const std::shared_ptr<const WordList>& stored,
                        const DriverOptions& o, StageTimer& timer) {
+    timer.run("idle-prepare", [&] {
+        cache.prepare_search();
+        return 0;
+    });
     ViewOptions typed = o.view;
     typed.search_text += 'a';
     timer.run("keystroke", [&] { return cache.refresh(stored, o.alter, typed, o.sort); });

@@ -65,8 +65,8 @@ void mark_containing(const WordList& words, std::string_view needle,
     }
 }
 
-// Everything derived from one counted working list: orders built when first asked for, search
-// helpers right after the first refresh that uses the list.
+// Everything derived from one counted working list: orders and search helpers, each built
+// when first asked for.
 class WorkingSet {
 public:
     WorkingSet(const AlterOptions& options, std::shared_ptr<const CountedWords> counted)
@@ -127,8 +127,8 @@ public:
         orders.descending.reset();
     }
 
-    // Builds what the first search or filter needs, so that typing never waits for it.
-    void prepare_view() {
+    // Builds what the first search or filter needs.
+    void prepare_search() {
         lowered_words();
         alpha_flags();
     }
@@ -294,9 +294,11 @@ WordTable WordTableCache::refresh(const std::shared_ptr<const WordList>& stored,
     state_->use_stored(stored ? stored : empty_list);
     WorkingSet& set = state_->working_set(alter);
     state_->current = &set;
-    WordTable table = select_rows(set, set.order(sort), view);
-    set.prepare_view();
-    return table;
+    return select_rows(set, set.order(sort), view);
+}
+
+void WordTableCache::prepare_search() {
+    if (state_->current != nullptr) state_->current->prepare_search();
 }
 
 std::shared_ptr<const WordList> WordTableCache::working_list() const {

@@ -59,6 +59,12 @@ public:
     WordTable refresh(const std::shared_ptr<const WordList>& stored, const AlterOptions& alter,
                       const ViewOptions& view, const SortState& sort);
 
+    // Builds what the first search or filter of the last refresh's working list needs (its
+    // lower-cased words and letter flags) unless built already. A refresh builds them when it
+    // needs them; calling this while the user has not typed yet keeps the first keystroke
+    // fast without making the refresh that shows a new list wait for them.
+    void prepare_search();
+
     // The working list of the last refresh (what a save writes); null before the first. With
     // no alteration option on it is the stored list itself; otherwise it is built on the first
     // call after a change and kept.

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 #include <iostream>
@@ -493,6 +494,15 @@ void TessaryAnalyzer::update_tessary_display() {
     temp_tessary.reset();
     display_tessary();
     update_words_count();
+    prepare_search_when_idle();
+}
+
+void TessaryAnalyzer::prepare_search_when_idle() {
+    // After the new table has been painted and before the user can type: on a list of
+    // millions of words this takes tens of milliseconds that the open no longer waits for.
+    QTimer::singleShot(0, this, [this] {
+        run_command("prepare search", [this] { cache_.prepare_search(); });
+    });
 }
 
 void TessaryAnalyzer::display_tessary() {

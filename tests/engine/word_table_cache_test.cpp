@@ -244,6 +244,8 @@ TEST(WordTableCache, RandomSessionsWithEditsEqualThePlainPipeline) {
             SCOPED_TRACE("step " + std::to_string(step));
             expect_same_as_pipeline(cache, stored, alter, view, sort);
             if (testing::Test::HasFatalFailure()) return;
+            // The window prepares searching while idle, so some refreshes find it done.
+            if (g.below(2) == 0) cache.prepare_search();
             if (step % 10 == 0) {
                 const WordList expected = alter_temp_tessary(*stored, alter);
                 ASSERT_NE(cache.working_list(), nullptr);
