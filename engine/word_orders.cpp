@@ -56,6 +56,12 @@ public:
                 static_cast<std::uint32_t>(std::min<std::size_t>(key.size, PrefixEntry::kLong))};
     }
 
+    // The first key byte, as it stands at the top of entry(k).prefix.
+    std::size_t first_byte(std::size_t k) const noexcept {
+        const Key key = (*this)[k];
+        return key.size == 0 ? 0 : key.byte(0);
+    }
+
     // The order of two entries' keys. Where the prefixes are equal and one key fits in its
     // prefix, that key is the start of the other, so the sizes decide without reading the keys.
     int compare(const PrefixEntry& a, const PrefixEntry& b) const noexcept {
@@ -117,7 +123,7 @@ std::size_t top_byte(std::uint64_t prefix) noexcept {
 std::vector<PrefixEntry> entries_by_top_byte(const SortKeys& keys, std::size_t n,
                                              std::vector<std::size_t>& bucket_ends) {
     bucket_ends.assign(std::size_t{256} + 1, 0);
-    for (std::size_t k = 0; k < n; ++k) ++bucket_ends[top_byte(keys.entry(k).prefix) + 1];
+    for (std::size_t k = 0; k < n; ++k) ++bucket_ends[keys.first_byte(k) + 1];
     std::partial_sum(bucket_ends.begin(), bucket_ends.end(), bucket_ends.begin());
     std::vector<PrefixEntry> entries;
     reserve_huge(entries, n);
