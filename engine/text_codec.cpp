@@ -2,6 +2,8 @@
 // ICU converters for every other codeset.
 #include "engine/text_codec.h"
 
+#include "engine/unicode_text.h"
+
 #include <langinfo.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
@@ -27,12 +29,6 @@ std::string canonical_codeset_name(std::string_view name) {
         out.push_back(static_cast<char>(std::tolower(c)));
     }
     return out;
-}
-
-bool has_non_ascii_byte(const unsigned char* p) noexcept {
-    std::uint64_t chunk;
-    std::memcpy(&chunk, p, sizeof chunk);
-    return (chunk & 0x8080808080808080ULL) != 0;
 }
 
 // The length of the valid multi-byte sequence starting at p[0] (a byte >= 0x80), or 0.
@@ -163,14 +159,9 @@ std::size_t find_invalid_utf8(std::string_view bytes) noexcept {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
     std::size_t i = 0;
-    while (i < n) {
-        // Word lists are mostly ASCII: skip eight plain bytes at a time.
-        while (n - i >= 8 && !has_non_ascii_byte(p + i)) i += 8;
+    for (;;) {
+        i = find_non_ascii(bytes.data(), i, n);  // word lists are mostly ASCII
         if (i == n) break;
-        if (p[i] < 0x80) {
-            ++i;
-            continue;
-        }
         const std::size_t length = valid_sequence_length(p + i, n - i);
         if (length == 0) return i;
         i += length;

@@ -5,6 +5,10 @@
 #include <unicode/casemap.h>
 #include <unicode/uchar.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -93,6 +97,24 @@ bool is_ascii(std::string_view utf8) noexcept {
     unsigned char tail = 0;
     for (; i < utf8.size(); ++i) tail |= static_cast<unsigned char>(utf8[i]);
     return tail < 0x80;
+}
+
+std::size_t find_non_ascii(const char* bytes, std::size_t pos, std::size_t size) noexcept {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, and the mask of their top bits says where the first one is.
+    for (; pos + 16 <= size; pos += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + pos));
+        const auto high = static_cast<unsigned>(_mm_movemask_epi8(block));
+        if (high != 0) return pos + static_cast<std::size_t>(__builtin_ctz(high));
+    }
+#endif
+    for (; pos + 8 <= size; pos += 8) {
+        std::uint64_t chunk;
+        std::memcpy(&chunk, bytes + pos, 8);
+        if ((chunk & 0x8080808080808080ULL) != 0) break;
+    }
+    while (pos < size && static_cast<unsigned char>(bytes[pos]) < 0x80) ++pos;
+    return pos;
 }
 
 std::size_t code_point_length(std::string_view utf8) noexcept {

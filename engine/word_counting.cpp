@@ -202,17 +202,6 @@ void append_ascii_lower(const char* begin, std::size_t n, std::string& out) {
     }
 }
 
-// The first byte at or after `pos` that is not ASCII, or `size`.
-std::size_t find_non_ascii(const char* bytes, std::size_t pos, std::size_t size) {
-    for (; pos + 8 <= size; pos += 8) {
-        std::uint64_t chunk;
-        std::memcpy(&chunk, bytes + pos, 8);
-        if ((chunk & 0x8080808080808080ULL) != 0) break;
-    }
-    while (pos < size && static_cast<unsigned char>(bytes[pos]) < 0x80) ++pos;
-    return pos;
-}
-
 }  // namespace
 
 std::uint64_t hash_word(std::string_view word) noexcept {
