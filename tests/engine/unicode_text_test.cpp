@@ -187,5 +187,24 @@ TEST(UnicodeText, AsciiCheckSeesHighBytesAnywhere) {
     }
 }
 
+// Every position relative to the sixteen- and eight-byte blocks, from several starts.
+TEST(UnicodeText, FindNonAsciiGivesTheFirstHighByte) {
+    EXPECT_EQ(find_non_ascii("", 0, 0), 0u);
+    const std::string plain(40, 'a');
+    EXPECT_EQ(find_non_ascii(plain.data(), 5, plain.size()), plain.size());
+    for (std::size_t at = 0; at < 40; ++at) {
+        std::string text = plain;
+        text[at] = '\x80';
+        text[39] = '\xFF';
+        for (std::size_t from : {std::size_t{0}, std::size_t{1}, at}) {
+            if (from > at) continue;
+            SCOPED_TRACE("at " + std::to_string(at) + " from " + std::to_string(from));
+            EXPECT_EQ(find_non_ascii(text.data(), from, text.size()), at);
+        }
+        // The size bounds the search.
+        EXPECT_EQ(find_non_ascii(text.data(), 0, at), at);
+    }
+}
+
 }  // namespace
 }  // namespace tessary
