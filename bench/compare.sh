@@ -36,14 +36,18 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 q=$(printf '%q' "$data")
-names=("tessary_bench open (Word asc)" "tr|sort|uniq -c|sort -nr" "python csv+Counter")
+# The window's open shows one screen of the table; the second line also writes out all of it,
+# as the other tools do.
+names=("tessary_bench open (Word asc)" "tessary_bench + whole table" "tr|sort|uniq -c|sort -nr"
+       "python csv+Counter")
 commands=(
+  "$(printf '%q' "$driver") $q --sort Word --order asc --rows 40 >/dev/null"
   "$(printf '%q' "$driver") $q --sort Word --order asc >/dev/null"
   "tr , '\\n' < $q | LC_ALL=C sort | uniq -c | sort -nr >/dev/null"
   "python3 $(printf '%q' "$here/count_words.py") $q >/dev/null"
 )
 
-# Wall-clock medians; every tool writes its whole frequency table to /dev/null.
+# Wall-clock medians; every tool but the first writes its whole frequency table to /dev/null.
 hyperfine_args=(--shell=bash --warmup 1 --runs "$runs" --style basic --export-json "$work/times.json")
 for i in "${!names[@]}"; do hyperfine_args+=(-n "${names[$i]}" "${commands[$i]}"); done
 hyperfine "${hyperfine_args[@]}" >&2
@@ -65,7 +69,7 @@ results = json.load(open(f"{work}/times.json"))["results"]
 median = {r["command"]: r["median"] for r in results}
 cpu = {r["command"]: r["user"] + r["system"] for r in results}
 rss_mb = {name: int(open(f"{work}/rss.{i}").read().split()[-1]) / 1024 for i, name in enumerate(names)}
-baseline = median[names[1]]
+baseline = median[names[2]]
 
 print(f"file: {data}\n{words} words, {file_bytes / 1e6:.1f} MB\n")
 print(f"{'command':<32}{'median s':>10}{'vs sort|uniq':>14}{'cpu s':>8}{'peak MB':>10}{'x file':>8}")
@@ -87,9 +91,11 @@ open_s = median[names[0]]
 ms = {name: statistics.median(values) for name, values in stages.items()}
 checks = [
     ("open <= 1/6 of sort|uniq", open_s <= baseline / 6, f"{open_s:.3f} s vs {baseline / 6:.3f} s"),
+    ("  the same with the whole table", median[names[1]] <= baseline / 6,
+     f"{median[names[1]]:.3f} s vs {baseline / 6:.3f} s"),
     ("open < 1.5 s", open_s < 1.5, f"{open_s:.3f} s"),
-    ("open peak memory <= 3x file", rss_mb[names[0]] * 1048576 <= 3 * file_bytes,
-     f"{rss_mb[names[0]]:.0f} MB vs {3 * file_bytes / 1048576:.0f} MB"),
+    ("open peak memory <= 3x file", max(rss_mb[n] for n in names[:2]) * 1048576 <= 3 * file_bytes,
+     f"{max(rss_mb[n] for n in names[:2]):.0f} MB vs {3 * file_bytes / 1048576:.0f} MB"),
     ("keystroke < 50 ms", ms["keystroke"] < 50, f"{ms['keystroke']:.1f} ms"),
     ("heading click < 300 ms", ms["heading-click"] < 300, f"{ms['heading-click']:.1f} ms"),
     ("alteration switch < 1 s", ms["alter-switch"] < 1000, f"{ms['alter-switch']:.1f} ms"),
