@@ -277,7 +277,7 @@ void print_table(const ReadOutcome& read, const WordTable& table, std::optional<
     constexpr std::size_t kAhead = 32;
     for (std::size_t i = 0; i < shown; ++i) {
         if (i + kAhead < shown) table.prefetch_row(i + kAhead);
-        if (i + kAhead / 2 < shown) __builtin_prefetch(table.row(i + kAhead / 2).word.data());
+        if (i + kAhead / 2 < shown) __builtin_prefetch(table.word(i + kAhead / 2).data());
         const WordRow row = table.row(i);
         out << row.word << '\t' << row.length << '\t' << row.count << '\n';
     }

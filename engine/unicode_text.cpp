@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -118,9 +119,17 @@ std::size_t find_non_ascii(const char* bytes, std::size_t pos, std::size_t size)
 }
 
 std::size_t code_point_length(std::string_view utf8) noexcept {
-    std::size_t n = 0;
-    for (unsigned char c : utf8) n += !is_continuation(c);
-    return n;
+    // Every byte but a continuation byte (10xxxxxx) starts a code point; eight at a time.
+    std::size_t continuations = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= utf8.size(); i += 8) {
+        std::uint64_t chunk;
+        std::memcpy(&chunk, utf8.data() + i, 8);
+        continuations += static_cast<std::size_t>(
+            std::popcount(chunk & ~(chunk << 1) & 0x8080808080808080ULL));
+    }
+    for (; i < utf8.size(); ++i) continuations += is_continuation(static_cast<unsigned char>(utf8[i]));
+    return utf8.size() - continuations;
 }
 
 char32_t next_code_point(std::string_view utf8, std::size_t& pos) noexcept {

@@ -111,10 +111,6 @@ public:
     CountedWords finish() && {
         slots_ = {};
         CountedWords counted;
-        reserve_huge(counted.lengths, ends_.size());
-        for (std::size_t k = 0; k < ends_.size(); ++k) {
-            counted.lengths.push_back(static_cast<std::uint32_t>(code_point_length(word(k))));
-        }
         counted.counts = std::move(counts_);
         counted.words = WordList(std::move(bytes_), std::move(ends_));
         return counted;

@@ -11,11 +11,12 @@
 
 namespace tessary {
 
-// The distinct words of a working list in first-occurrence order, with their counts.
+// The distinct words of a working list in first-occurrence order, with their counts. Their
+// lengths are not kept: a row's length is taken from its word when it is shown, and the
+// Length order computes all of them when it is first asked for.
 struct CountedWords {
     WordList words;
     std::vector<std::uint64_t> counts;
-    std::vector<std::uint32_t> lengths;  // code points
 };
 
 // A fast 64-bit hash of a word's bytes.

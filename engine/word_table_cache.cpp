@@ -31,6 +31,16 @@ std::size_t column_slot(SortColumn column) {
     return 0;
 }
 
+// The length in code points of every word.
+std::vector<std::uint32_t> word_lengths(const WordList& words) {
+    std::vector<std::uint32_t> lengths;
+    reserve_huge(lengths, words.size());
+    for (std::string_view word : words) {
+        lengths.push_back(static_cast<std::uint32_t>(code_point_length(word)));
+    }
+    return lengths;
+}
+
 // Marks every word equal to `needle`.
 void mark_equal(const WordList& words, std::string_view needle, std::vector<std::uint8_t>& marks) {
     for (std::size_t k = 0; k < words.size(); ++k) marks[k] = words[k] == needle;
@@ -150,7 +160,7 @@ private:
             case SortColumn::Word:
                 return order_by_word(*counted_);
             case SortColumn::Length:
-                return order_by_value(counted_->lengths);
+                return order_by_value(word_lengths(counted_->words));
             default:
                 return order_by_value(counted_->counts);
         }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/unicode_text.h"
 #include "engine/word_counting.h"
 #include "engine/word_list.h"
 #include "engine/word_table.h"
@@ -24,15 +25,15 @@ public:
 
     std::size_t row_count() const noexcept { return order_ ? order_->size() : 0; }
     WordRow row(std::size_t i) const noexcept {
-        const std::uint32_t k = (*order_)[i];
-        return {counted_->words[k], counted_->lengths[k], counted_->counts[k]};
+        const std::string_view w = word(i);
+        return {w, code_point_length(w), counted_->counts[(*order_)[i]]};
     }
+    std::string_view word(std::size_t i) const noexcept { return counted_->words[(*order_)[i]]; }
     // Hints that row i will be read soon. A walk over many rows in display order jumps around
     // the distinct words; prefetching rows some way ahead overlaps those cache misses.
     void prefetch_row(std::size_t i) const noexcept {
         const std::uint32_t k = (*order_)[i];
         counted_->words.prefetch_bounds(k);
-        __builtin_prefetch(&counted_->lengths[k]);
         __builtin_prefetch(&counted_->counts[k]);
     }
     const Totals& totals() const noexcept { return totals_; }

@@ -112,6 +112,9 @@ TEST(UnicodeText, LengthCountsCodePoints) {
     const std::pair<std::string, std::size_t> cases[] = {
         {"", 0},           {"apple", 5},        {"caf\u00E9", 4}, {"cafe\u0301", 5},
         {"\U0001D538", 1}, {"a\U0001F600b", 3}, {"\u0130", 1},
+        // Longer than one eight-byte block, with sequences across the blocks' edges.
+        {"strawberries", 12}, {"\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9", 8},
+        {"abcdefg\u00E9hijklm\U0001F600xyz", 18}, {"\u039F\u0394\u039F\u03A3 \u03C3\u03C2", 7},
     };
     for (const auto& [text, length] : cases) {
         SCOPED_TRACE(text);

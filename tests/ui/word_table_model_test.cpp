@@ -15,7 +15,6 @@ std::shared_ptr<const WordTable> table_in_order(std::vector<std::uint32_t> order
     auto counted = std::make_shared<CountedWords>();
     counted->words = WordList{"zeta", "\xc3\xa9", ""};
     counted->counts = {3, 1, 2};
-    counted->lengths = {4, 1, 0};
     const Totals totals{.unique_words = order.size(), .total_words = 6};
     return std::make_shared<const WordTable>(
         std::move(counted), std::make_shared<const WordTable::Order>(std::move(order)), totals);
