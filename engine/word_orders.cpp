@@ -218,23 +218,25 @@ AscendingOrder order_by_word(const CountedWords& counted) {
         sort_bucket_by_prefix(entries.data() + begin, bucket_ends[bucket] - begin, scratch);
         begin = bucket_ends[bucket];
     }
-    // Runs of equal prefixes are ordered by their whole keys, ties by first occurrence.
+    // Runs of equal prefixes are ordered by their whole keys, ties by first occurrence. Keys
+    // with different prefixes differ, so only neighbours within a run can be tied.
     const auto less = [&](const PrefixEntry& a, const PrefixEntry& b) {
         const int by_key = keys.compare(a, b);
         return by_key != 0 ? by_key < 0 : a.index < b.index;
     };
+    AscendingOrder result;
+    reserve_huge(result.order, n);
+    result.tied_with_previous.resize(n);
     for (std::size_t begin = 0; begin < n;) {
         std::size_t end = begin + 1;
         while (end < n && entries[end].prefix == entries[begin].prefix) ++end;
         if (end - begin > 1) std::sort(entries.begin() + begin, entries.begin() + end, less);
+        result.order.push_back(entries[begin].index);
+        for (std::size_t i = begin + 1; i < end; ++i) {
+            result.order.push_back(entries[i].index);
+            result.tied_with_previous[i] = keys.compare(entries[i], entries[i - 1]) == 0;
+        }
         begin = end;
-    }
-    AscendingOrder result;
-    reserve_huge(result.order, n);
-    result.tied_with_previous.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        result.order.push_back(entries[i].index);
-        result.tied_with_previous[i] = i > 0 && keys.compare(entries[i], entries[i - 1]) == 0;
     }
     return result;
 }
