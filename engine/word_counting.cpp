@@ -37,6 +37,36 @@ std::uint64_t mix(std::uint64_t h) noexcept {
     return h;
 }
 
+// hash_word() itself, where the counting loops can inline it.
+inline std::uint64_t hash_of(std::string_view word) noexcept {
+    const char* p = word.data();
+    const std::size_t n = word.size();
+    std::uint64_t h = (n + 1) * kMultiplier;
+    if (n <= 16) {
+        // Two overlapping loads cover every length without a loop over the bytes.
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        if (n >= 8) {
+            a = load64(p);
+            b = load64(p + n - 8);
+        } else if (n >= 4) {
+            a = load32(p);
+            b = load32(p + n - 4);
+        } else if (n > 0) {
+            a = (std::uint64_t{static_cast<unsigned char>(p[0])} << 16) |
+                (std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8) |
+                static_cast<unsigned char>(p[n - 1]);
+        }
+        return mix((h ^ a) * kMultiplier ^ b);
+    }
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        h = (h ^ load64(p + i)) * kMultiplier;
+        h ^= h >> 29;
+    }
+    return mix(h ^ load64(p + n - 8));
+}
+
 // Word equality without a library call for the short words that make up most lists.
 bool same_word(std::string_view a, std::string_view b) noexcept {
     const std::size_t n = a.size();
@@ -89,7 +119,7 @@ public:
                    std::uint32_t* indices = nullptr) {
         std::array<std::uint64_t, kBatch> hashes;
         for (std::size_t j = 0; j < n; ++j) {
-            hashes[j] = hash_word(words[j]);
+            hashes[j] = hash_of(words[j]);
             __builtin_prefetch(&slots_[hashes[j] & mask()]);
         }
         for (std::size_t j = 0; j < n; ++j) {
@@ -177,7 +207,7 @@ private:
         for (std::uint32_t slot : old) {
             if (slot == 0) continue;
             const std::size_t index = slot - 1;
-            std::size_t i = hash_word(word(index)) & mask();
+            std::size_t i = hash_of(word(index)) & mask();
             while (slots_[i] != 0) i = (i + 1) & mask();
             slots_[i] = slot;
         }
@@ -201,32 +231,7 @@ void append_ascii_lower(const char* begin, std::size_t n, std::string& out) {
 }  // namespace
 
 std::uint64_t hash_word(std::string_view word) noexcept {
-    const char* p = word.data();
-    const std::size_t n = word.size();
-    std::uint64_t h = (n + 1) * kMultiplier;
-    if (n <= 16) {
-        // Two overlapping loads cover every length without a loop over the bytes.
-        std::uint64_t a = 0;
-        std::uint64_t b = 0;
-        if (n >= 8) {
-            a = load64(p);
-            b = load64(p + n - 8);
-        } else if (n >= 4) {
-            a = load32(p);
-            b = load32(p + n - 4);
-        } else if (n > 0) {
-            a = (std::uint64_t{static_cast<unsigned char>(p[0])} << 16) |
-                (std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8) |
-                static_cast<unsigned char>(p[n - 1]);
-        }
-        return mix((h ^ a) * kMultiplier ^ b);
-    }
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        h = (h ^ load64(p + i)) * kMultiplier;
-        h ^= h >> 29;
-    }
-    return mix(h ^ load64(p + n - 8));
+    return hash_of(word);
 }
 
 bool append_altered_word(std::string_view word, const AlterOptions& options, std::string& out,
