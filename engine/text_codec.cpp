@@ -2,8 +2,6 @@
 // ICU converters for every other codeset.
 #include "engine/text_codec.h"
 
-#include "engine/unicode_text.h"
-
 #include <langinfo.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
@@ -16,6 +14,8 @@
 #include <cstring>
 #include <memory>
 #include <utility>
+
+#include "engine/unicode_text.h"
 
 namespace tessary {
 namespace {

@@ -86,18 +86,7 @@ bool append_lower_by_character(std::string_view utf8, std::string& out) {
 }  // namespace
 
 bool is_ascii(std::string_view utf8) noexcept {
-    // Eight bytes at a time: a word of ten million is mostly short, but lines can be long.
-    std::size_t i = 0;
-    std::uint64_t high_bits = 0;
-    for (; i + 8 <= utf8.size(); i += 8) {
-        std::uint64_t chunk;
-        std::memcpy(&chunk, utf8.data() + i, 8);
-        high_bits |= chunk;
-    }
-    if ((high_bits & 0x8080808080808080ULL) != 0) return false;
-    unsigned char tail = 0;
-    for (; i < utf8.size(); ++i) tail |= static_cast<unsigned char>(utf8[i]);
-    return tail < 0x80;
+    return find_non_ascii(utf8.data(), 0, utf8.size()) == utf8.size();
 }
 
 std::size_t find_non_ascii(const char* bytes, std::size_t pos, std::size_t size) noexcept {

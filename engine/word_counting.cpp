@@ -37,8 +37,8 @@ std::uint64_t mix(std::uint64_t h) noexcept {
     return h;
 }
 
-// hash_word() itself, where the counting loops can inline it.
-inline std::uint64_t hash_of(std::string_view word) noexcept {
+// A fast 64-bit hash of a word's bytes.
+std::uint64_t hash_word(std::string_view word) noexcept {
     const char* p = word.data();
     const std::size_t n = word.size();
     std::uint64_t h = (n + 1) * kMultiplier;
@@ -119,7 +119,7 @@ public:
                    std::uint32_t* indices = nullptr) {
         std::array<std::uint64_t, kBatch> hashes;
         for (std::size_t j = 0; j < n; ++j) {
-            hashes[j] = hash_of(words[j]);
+            hashes[j] = hash_word(words[j]);
             __builtin_prefetch(&slots_[hashes[j] & mask()]);
         }
         for (std::size_t j = 0; j < n; ++j) {
@@ -207,7 +207,7 @@ private:
         for (std::uint32_t slot : old) {
             if (slot == 0) continue;
             const std::size_t index = slot - 1;
-            std::size_t i = hash_of(word(index)) & mask();
+            std::size_t i = hash_word(word(index)) & mask();
             while (slots_[i] != 0) i = (i + 1) & mask();
             slots_[i] = slot;
         }
@@ -229,10 +229,6 @@ void append_ascii_lower(const char* begin, std::size_t n, std::string& out) {
 }
 
 }  // namespace
-
-std::uint64_t hash_word(std::string_view word) noexcept {
-    return hash_of(word);
-}
 
 bool append_altered_word(std::string_view word, const AlterOptions& options, std::string& out,
                          std::string& scratch) {

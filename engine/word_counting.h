@@ -19,9 +19,6 @@ struct CountedWords {
     std::vector<std::uint64_t> counts;
 };
 
-// A fast 64-bit hash of a word's bytes.
-std::uint64_t hash_word(std::string_view word) noexcept;
-
 // Appends the word after the alteration steps that map single words (lower-case, then ASCII
 // letters only) to `out`; `scratch` is reused. False, with `out` unchanged, when Remove Non Alpha
 // Chars drops the word.

@@ -11,10 +11,6 @@ void WordEnds::reserve(std::size_t n) {
     reserve_huge(low_, n);
 }
 
-void WordEnds::shrink_to_fit() {
-    low_.shrink_to_fit();
-}
-
 std::size_t WordEnds::first_ending_after(std::size_t offset) const noexcept {
     std::size_t first = 0;
     for (std::size_t count = size(); count > 0;) {

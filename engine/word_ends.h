@@ -26,7 +26,6 @@ public:
 
     // Reserves room for `n` ends, with huge pages when that is large.
     void reserve(std::size_t n);
-    void shrink_to_fit();
 
     // Appends the end of the next word, which is not below the previous end.
     void push_back(std::size_t end) {

@@ -38,11 +38,6 @@ void WordList::push_back(std::string_view word) {
     ends_.push_back(bytes_.size());
 }
 
-void WordList::shrink_to_fit() {
-    bytes_.shrink_to_fit();
-    ends_.shrink_to_fit();
-}
-
 std::vector<std::string> WordList::to_vector() const {
     std::vector<std::string> out;
     out.reserve(size());

@@ -71,7 +71,6 @@ public:
 
     void reserve(std::size_t words, std::size_t bytes);
     void push_back(std::string_view word);
-    void shrink_to_fit();
     std::vector<std::string> to_vector() const;
 
     friend bool operator==(const WordList& a, const WordList& b) {
