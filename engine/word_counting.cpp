@@ -289,7 +289,7 @@ WordList lower_words(const WordList& words) {
 }
 
 WordList alter_words(const WordList& stored, const AlterOptions& options) {
-    if (options.ignore_case && !options.remove_non_alpha) return lower_words(stored);
+    if (options.lower_case_only()) return lower_words(stored);
     std::string bytes;
     WordEnds ends;
     reserve_huge(bytes, stored.byte_size() + stored.byte_size() / 2 + 16);

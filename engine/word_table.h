@@ -13,11 +13,19 @@
 
 namespace tessary {
 
+// The alteration switches. The fast paths that depend on which switches are on ask these
+// predicates, so a new switch has one place to say which of them it breaks.
 struct AlterOptions {
     bool ignore_case = false;
     bool remove_non_alpha = false;
     bool remove_duplicates = false;
     friend bool operator==(const AlterOptions&, const AlterOptions&) = default;
+
+    // No switch on: the working list is the stored list itself.
+    bool none() const noexcept { return *this == AlterOptions{}; }
+    // Words are only lower-cased, one for one (duplicates aside): no word is dropped, and a word
+    // sorts where its lower-cased form does, since the word comparison lower-cases anyway.
+    bool lower_case_only() const noexcept { return ignore_case && !remove_non_alpha; }
 };
 
 enum class CategoryFilter { All, Alpha, NonAlpha };

@@ -240,37 +240,35 @@ WordCounter WordTable::to_counter() const {
 }
 
 struct WordTableCache::State {
-    // The stored list last counted, and its size as a guard against an edit in place.
-    std::weak_ptr<const WordList> stored;
-    std::size_t stored_words = 0;
-    std::size_t stored_bytes = 0;
+    std::weak_ptr<const WordList> stored;  // the stored list last counted
     std::unique_ptr<WorkingSet> unaltered;
-    std::unique_ptr<WorkingSet> altered;  // the last alteration options used
-    WorkingSet* current = nullptr;
+    std::unique_ptr<WorkingSet> altered;  // for the last alteration options other than none
+    std::optional<AlterOptions> current_options;  // those of the last refresh that finished
+
+    // The working set of the last refresh, or null before the first.
+    WorkingSet* current() const {
+        if (!current_options) return nullptr;
+        if (current_options->none()) return unaltered.get();
+        return altered && altered->options() == *current_options ? altered.get() : nullptr;
+    }
 
     void use_stored(const std::shared_ptr<const WordList>& list) {
-        const std::shared_ptr<const WordList> known = stored.lock();
-        if (known && known == list && list->size() == stored_words &&
-            list->byte_size() == stored_bytes) {
-            return;
-        }
+        // The stored list is never changed in place: an edit hands in a new list.
+        if (stored.lock() == list) return;
         // Forget the old list first: the old counts are not held while counting anew, and a
         // failed count leaves nothing that looks valid.
         stored.reset();
-        current = nullptr;
+        current_options.reset();
         altered.reset();
         unaltered.reset();
         unaltered = std::make_unique<WorkingSet>(
             kNoAlteration, std::make_shared<const CountedWords>(count_words(*list)));
         stored = list;
-        stored_words = list->size();
-        stored_bytes = list->byte_size();
     }
 
     WorkingSet& working_set(const AlterOptions& options) {
-        if (options == kNoAlteration) return *unaltered;
+        if (options.none()) return *unaltered;
         if (!altered || altered->options() != options) {
-            if (current == altered.get()) current = nullptr;
             altered.reset();
             altered = make_altered(options);
         }
@@ -278,10 +276,10 @@ struct WordTableCache::State {
     }
 
     std::unique_ptr<WorkingSet> make_altered(const AlterOptions& options) const {
-        // With only lower-casing (duplicates aside) the Word order follows from the stored one.
-        const bool lowered_only = options.ignore_case && !options.remove_non_alpha;
-        const Order* source_order =
-            lowered_only ? unaltered->built_ascending(SortColumn::Word) : nullptr;
+        // When words are only lower-cased the Word order follows from the stored one.
+        const Order* source_order = options.lower_case_only()
+                                        ? unaltered->built_ascending(SortColumn::Word)
+                                        : nullptr;
         std::vector<std::uint32_t> altered_index;
         auto counted = std::make_shared<const CountedWords>(
             count_altered(*unaltered->counted(), options, source_order ? &altered_index : nullptr));
@@ -303,18 +301,18 @@ WordTable WordTableCache::refresh(const std::shared_ptr<const WordList>& stored,
     static const auto empty_list = std::make_shared<const WordList>();
     state_->use_stored(stored ? stored : empty_list);
     WorkingSet& set = state_->working_set(alter);
-    state_->current = &set;
+    state_->current_options = alter;
     return select_rows(set, set.order(sort), view);
 }
 
 void WordTableCache::prepare_search() {
-    if (state_->current != nullptr) state_->current->prepare_search();
+    if (WorkingSet* set = state_->current()) set->prepare_search();
 }
 
 std::shared_ptr<const WordList> WordTableCache::working_list() const {
-    WorkingSet* set = state_->current;
+    WorkingSet* set = state_->current();
     if (set == nullptr) return nullptr;
-    if (set->options() == kNoAlteration) return state_->stored.lock();
+    if (set->options().none()) return state_->stored.lock();
     if (set->options().remove_duplicates) {
         // Keeping each first occurrence makes the working list the distinct words themselves.
         return std::shared_ptr<const WordList>(set->counted(), &set->counted()->words);
@@ -328,7 +326,7 @@ std::shared_ptr<const WordList> WordTableCache::working_list() const {
 }
 
 std::size_t WordTableCache::working_size() const {
-    const WorkingSet* set = state_->current;
+    const WorkingSet* set = state_->current();
     return set == nullptr ? 0 : static_cast<std::size_t>(set->totals().total_words);
 }
 

@@ -52,11 +52,6 @@ void expect_same_as_pipeline(WordTableCache& cache, const std::shared_ptr<const 
         sort_word_counter(filter_word_counter(alter_temp_tessary(*stored, alter), view), sort);
     const WordTable table = cache.refresh(stored, alter, view, sort);
     ASSERT_EQ(lines_of(table), lines_of(expected));
-    static long rows = 0, calls = 0, empty = 0;
-    rows += expected.size();
-    empty += expected.empty();
-    if (++calls % 10000 == 0)
-        printf("calls %ld rows %ld empty %ld words %zu\n", calls, rows, empty, stored->size());
     EXPECT_EQ(table.totals(), totals_of(expected));
 }
 
