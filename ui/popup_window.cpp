@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "ui/tessary_analyzer.h"
+#include "ui/window_geometry.h"
 
 namespace tessary {
 

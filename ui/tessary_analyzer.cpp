@@ -16,13 +16,13 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <cmath>
 #include <iostream>
 #include <stdexcept>
 #include <utility>
 
 #include "ui/busy_cursor.h"
 #include "ui/popup_window.h"
+#include "ui/window_geometry.h"
 
 namespace tessary {
 
@@ -104,6 +104,8 @@ void add_box_buttons(QGroupBox* box, std::initializer_list<QAbstractButton*> but
     auto* layout = new QHBoxLayout(box);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->setSpacing(0);
+    // Setting the family and size to their own values marks them as set: a font attribute
+    // left unset is taken from the parent, which would give the buttons the caption's Arial 12.
     QFont plain = QApplication::font();
     plain.setFamily(plain.family());
     plain.setPointSizeF(plain.pointSizeF());
@@ -116,23 +118,6 @@ void add_box_buttons(QGroupBox* box, std::initializer_list<QAbstractButton*> but
 }
 
 }  // namespace
-
-QPoint centered_origin(QSize screen, QSize window) {
-    const double left = screen.width() / 2.0 - window.width() / 2.0;
-    const double top = screen.height() / 2.0 - window.height() / 2.0;
-    return {static_cast<int>(std::trunc(left)), static_cast<int>(std::trunc(top))};
-}
-
-QImage subsample(const QImage& image, int factor) {
-    const int width = (image.width() + factor - 1) / factor;
-    const int height = (image.height() + factor - 1) / factor;
-    QImage result(width, height, QImage::Format_ARGB32);
-    const QImage source = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) result.setPixel(x, y, source.pixel(x * factor, y * factor));
-    }
-    return result;
-}
 
 TessaryAnalyzer::TessaryAnalyzer(QWidget* win) : QObject(win), win(win) {
     install_default_questions();
@@ -574,6 +559,8 @@ void TessaryAnalyzer::set_default_selections() {
     filter = "all";
     sync_option_controls();
     search_box->clear();
+    // The click on "Word" turns a descending Word order into an ascending one, and any other
+    // state too: so the defaults always end with Word ascending, its arrow and a refresh.
     sorting_order = SortOrder::Desc;
     sort_tree_view("Word");
 }
@@ -655,12 +642,11 @@ void TessaryAnalyzer::refresh_changes() {
     });
 }
 
-void TessaryAnalyzer::close_window() {
-    run_command("Close", [this] {
-        if (!settle_unsaved_changes(unsaved_before_exit)) return;
-        closing_ = true;
-        // Inside the close event itself the event filter lets the pending close go through.
-        if (!in_close_event_) win->close();
+void TessaryAnalyzer::close_window(QCloseEvent* event) {
+    // Ignored unless the unsaved edits are settled: a failure keeps the window open.
+    event->ignore();
+    run_command("Close", [this, event] {
+        if (settle_unsaved_changes(unsaved_before_exit)) event->accept();
     });
 }
 
@@ -728,13 +714,8 @@ void TessaryAnalyzer::tree_right_click(int y, QPoint screen_position) {
 
 bool TessaryAnalyzer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == win && event->type() == QEvent::Close) {
-        if (!closing_) {
-            in_close_event_ = true;
-            close_window();
-            in_close_event_ = false;
-        }
-        event->setAccepted(closing_);
-        return !closing_;
+        close_window(static_cast<QCloseEvent*>(event));
+        return !event->isAccepted();  // an accepted close goes on to the window
     }
     if (watched == tree && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();

@@ -26,19 +26,13 @@
 #include "engine/word_table_cache.h"
 #include "ui/word_table_model.h"
 
+class QCloseEvent;
 class QMouseEvent;
 
 namespace tessary {
 
 inline constexpr char version[] = "2022.1.10000002";
 inline constexpr char icon_path[] = "Resources/file_explorer.png";
-
-// Where a window of `window` size goes to sit in the middle of a screen of `screen` size:
-// computed with fractions, then truncated toward zero (negative on a small screen).
-QPoint centered_origin(QSize screen, QSize window);
-
-// Keeps every `factor`-th pixel of every `factor`-th row, starting with the first.
-QImage subsample(const QImage& image, int factor);
 
 enum class UnsavedAnswer { Yes, No, Cancel };
 
@@ -62,7 +56,8 @@ public:
     // Any other failure throws and ends the calling command.
     bool save_tessary_changes();
     void refresh_changes();
-    void close_window();
+    // The close request: accepts it once unsaved edits are saved or discarded, else ignores it.
+    void close_window(QCloseEvent* event);
     void insert_word();
     void remove_word();
     void edit_word();
@@ -155,8 +150,6 @@ private:
 
     WordTableCache cache_;
     int command_depth_ = 0;
-    bool closing_ = false;
-    bool in_close_event_ = false;
 };
 
 }  // namespace tessary

@@ -3,6 +3,7 @@
 #include <QScreen>
 #include <QtTest>
 
+#include "ui/window_geometry.h"
 #include "ui_test_support.h"
 
 using namespace tessary;

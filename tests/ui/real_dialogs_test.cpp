@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "ui/popup_window.h"
+#include "ui/window_geometry.h"
 #include "ui_test_support.h"
 
 using namespace tessary;
