@@ -26,11 +26,12 @@
 #include "engine/word_table_cache.h"
 #include "ui/word_table_model.h"
 
+#include "tessary_version.h"  // generated: tessary::version, from project(VERSION)
+
 class QMouseEvent;
 
 namespace tessary {
 
-inline constexpr char version[] = "2022.1.10000002";
 inline constexpr char icon_path[] = "Resources/file_explorer.png";
 
 // Where a window of `window` size goes to sit in the middle of a screen of `screen` size:
