@@ -5,7 +5,7 @@ PRESETS := dev ci asan fuzz
 build_dir = $(if $(filter dev,$(1)),build,build-$(1))
 BUILD_DIR := $(call build_dir,$(PRESET))
 
-.PHONY: deps configure build run test test-asan bench fuzz clean
+.PHONY: deps configure build run test test-asan bench fuzz check-format clean
 
 deps:
 	./scripts/install_deps.sh
@@ -39,6 +39,10 @@ bench: configure
 	./scripts/install_deps.sh --extra
 	cmake --build --preset $(PRESET) --target tessary_bench generate_words tessary_micro_bench
 	./bench/compare.sh $(BUILD_DIR)
+
+# Every tracked C++ file against .clang-format; lists the files that differ.
+check-format: deps
+	./scripts/check_format.sh
 
 clean:
 	rm -rf $(foreach preset,$(PRESETS),$(call build_dir,$(preset)))
