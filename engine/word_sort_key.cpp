@@ -1,17 +1,17 @@
 // Sort keys for the Word column: each lower-cased code point as an order-keeping byte code.
 #include "engine/word_sort_key.h"
 
+#include "engine/code_point_table.h"
 #include "engine/unicode_text.h"
 
 namespace tessary {
 namespace {
 
-void append_code_point(char32_t c, std::string& out) {
+void append_code_point(char32_t c, bool alnum, std::string& out) {
     if (c < 0x80) {
         out.push_back(static_cast<char>(kSortKeyBytes.ascii[c]));
         return;
     }
-    const bool alnum = is_alphanumeric(c);
     if (c < 0x10000) {
         out.push_back(static_cast<char>(alnum ? kSortKeyBytes.alnum_bmp : kSortKeyBytes.other_bmp));
     } else {
@@ -23,6 +23,77 @@ void append_code_point(char32_t c, std::string& out) {
     out.push_back(static_cast<char>(c & 0xFF));
 }
 
+void append_code_point(char32_t c, std::string& out) {
+    append_code_point(c, c >= 0x80 && is_alphanumeric(c), out);
+}
+
+bool is_continuation(unsigned char b) noexcept {
+    return (b & 0xC0) == 0x80;
+}
+
+// Decodes the well-formed two-, three- or four-byte sequence at p[i] (lead byte >= 0x80) and
+// advances `i`; false for anything ill-formed (overlong, surrogate, beyond U+10FFFF, cut).
+bool decode_multibyte(const unsigned char* p, std::size_t n, std::size_t& i, char32_t& c) noexcept {
+    const unsigned lead = p[i];
+    const std::size_t left = n - i;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        if (left < 2 || !is_continuation(p[i + 1])) return false;
+        c = ((lead & 0x1Fu) << 6) | (p[i + 1] & 0x3Fu);
+        i += 2;
+        return true;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        if (left < 3 || !is_continuation(p[i + 1]) || !is_continuation(p[i + 2])) return false;
+        c = ((lead & 0x0Fu) << 12) | ((p[i + 1] & 0x3Fu) << 6) | (p[i + 2] & 0x3Fu);
+        if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) return false;
+        i += 3;
+        return true;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        if (left < 4 || !is_continuation(p[i + 1]) || !is_continuation(p[i + 2]) ||
+            !is_continuation(p[i + 3]))
+            return false;
+        c = ((lead & 0x07u) << 18) | ((p[i + 1] & 0x3Fu) << 12) | ((p[i + 2] & 0x3Fu) << 6) |
+            (p[i + 3] & 0x3Fu);
+        if (c < 0x10000 || c > 0x10FFFF) return false;
+        i += 4;
+        return true;
+    }
+    return false;
+}
+
+// The key of a well-formed word whose lower-casing is context-free (no U+0130, no capital
+// sigma), one table look-up per BMP character. False, with `out` as it was, otherwise.
+bool append_key_by_table(std::string_view word, std::string& out) {
+    const BmpEntry* const table = bmp_table();
+    const std::size_t start = out.size();
+    const auto* p = reinterpret_cast<const unsigned char*>(word.data());
+    const std::size_t n = word.size();
+    for (std::size_t i = 0; i < n;) {
+        if (p[i] < 0x80) {
+            out.push_back(static_cast<char>(ascii_sort_key_byte(p[i])));
+            ++i;
+            continue;
+        }
+        char32_t c;
+        if (!decode_multibyte(p, n, i, c)) {
+            out.resize(start);
+            return false;
+        }
+        if (c >= 0x10000) {  // beyond the table: ICU, one character at a time
+            append_code_point(simple_lower(c), out);
+            continue;
+        }
+        const BmpEntry entry = table[c];
+        if ((entry & kBmpContextFree) == 0) {
+            out.resize(start);
+            return false;
+        }
+        append_code_point(bmp_lower(entry), (entry & kBmpLowerAlnum) != 0, out);
+    }
+    return true;
+}
+
 }  // namespace
 
 void append_word_sort_key(std::string_view word, std::string& out, std::string& scratch) {
@@ -32,6 +103,12 @@ void append_word_sort_key(std::string_view word, std::string& out, std::string& 
         }
         return;
     }
+    if (append_key_by_table(word, out)) return;
+    append_word_sort_key_by_character(word, out, scratch);
+}
+
+void append_word_sort_key_by_character(std::string_view word, std::string& out,
+                                       std::string& scratch) {
     scratch.clear();
     append_lower(word, scratch);
     std::size_t pos = 0;

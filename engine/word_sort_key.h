@@ -54,4 +54,9 @@ void append_word_sort_key(std::string_view word, std::string& out, std::string& 
 
 std::string word_sort_key(std::string_view word);
 
+// The same key built the general way: the word lower-cased, then each code point's class
+// asked of ICU. append_word_sort_key takes this road for words that its table cannot do.
+void append_word_sort_key_by_character(std::string_view word, std::string& out,
+                                       std::string& scratch);
+
 }  // namespace tessary
