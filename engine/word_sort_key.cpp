@@ -7,13 +7,40 @@
 namespace tessary {
 namespace {
 
+// An alphanumeric BMP character at or above U+0080: a block's own lead and the low byte, or
+// the lead of a stretch of blocks and the two bytes of the code point.
+void append_alnum_bmp(char32_t c, std::string& out) {
+    const unsigned block = c >> 8;
+    const auto low = static_cast<char>(c & 0xFF);
+    unsigned lead = kSortKeyBytes.alnum_bmp;
+    bool own_lead = true;
+    if (block < kOwnLeadEndBlock) {
+        lead += block;
+    } else if (block < kCjkFirstBlock) {
+        lead += kOwnLeadEndBlock;
+        own_lead = false;
+    } else if (block < kCjkEndBlock) {
+        lead += kOwnLeadEndBlock + 1 + (block - kCjkFirstBlock);
+    } else {
+        lead += kAlnumBmpLeads - 1;
+        own_lead = false;
+    }
+    out.push_back(static_cast<char>(lead));
+    if (!own_lead) out.push_back(static_cast<char>(block));
+    out.push_back(low);
+}
+
 void append_code_point(char32_t c, bool alnum, std::string& out) {
     if (c < 0x80) {
         out.push_back(static_cast<char>(kSortKeyBytes.ascii[c]));
         return;
     }
     if (c < 0x10000) {
-        out.push_back(static_cast<char>(alnum ? kSortKeyBytes.alnum_bmp : kSortKeyBytes.other_bmp));
+        if (alnum) {
+            append_alnum_bmp(c, out);
+            return;
+        }
+        out.push_back(static_cast<char>(kSortKeyBytes.other_bmp));
     } else {
         out.push_back(
             static_cast<char>(alnum ? kSortKeyBytes.alnum_astral : kSortKeyBytes.other_astral));

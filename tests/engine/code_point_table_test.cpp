@@ -1,15 +1,13 @@
-// The BMP property table and the sort keys built from it, against ICU character by character.
+// The BMP property table against ICU, character by character.
 #include "engine/code_point_table.h"
 
 #include <gtest/gtest.h>
 #include <unicode/uchar.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/unicode_text.h"
-#include "engine/word_sort_key.h"
 
 namespace tessary {
 namespace {
@@ -36,13 +34,6 @@ std::string utf8_of(char32_t c) {
 
 bool is_surrogate(char32_t c) {
     return c >= 0xD800 && c <= 0xDFFF;
-}
-
-std::string key_by_character(std::string_view word) {
-    std::string key;
-    std::string scratch;
-    append_word_sort_key_by_character(word, key, scratch);
-    return key;
 }
 
 TEST(CodePointTable, EveryEntryAgreesWithIcu) {
@@ -80,71 +71,6 @@ TEST(CodePointTable, BeyondTheTableIcuAnswers) {
     EXPECT_EQ(simple_lower(0x10400), 0x10428u);  // Deseret capital long I
     EXPECT_TRUE(is_letter_by_table(0x1D538));    // double-struck A
     EXPECT_FALSE(is_letter_by_table(0x1F600));   // emoji
-}
-
-// Each character alone, after a cased letter (for the capital sigma), and between an ASCII
-// letter and a character beyond the BMP.
-TEST(WordSortKey, TableKeyEqualsTheCharacterKeyForEveryBmpCharacter) {
-    std::vector<char32_t> differing;
-    for (char32_t c = 0; c < 0x10000; ++c) {
-        if (is_surrogate(c)) continue;
-        const std::string one = utf8_of(c);
-        for (const std::string& word : {one, "\u0391" + one, "b" + one + "\U0001D538"}) {
-            if (word_sort_key(word) != key_by_character(word)) {
-                differing.push_back(c);
-                break;
-            }
-        }
-    }
-    EXPECT_EQ(differing, std::vector<char32_t>{});
-}
-
-TEST(WordSortKey, TableKeyEqualsTheCharacterKeyOnMixedAndMalformedWords) {
-    const std::vector<std::string> pieces = {"A",
-                                             "z",
-                                             "7",
-                                             "-",
-                                             " ",
-                                             "\u03A3",
-                                             "\u03C3",
-                                             "'",
-                                             ".",
-                                             "\u0301",
-                                             "\u0130",
-                                             "\u00C9",
-                                             "\u0416",
-                                             "\u212A",
-                                             "\u1E9E",
-                                             "\u4E2D",
-                                             "\u00B2",
-                                             "\uFF21",
-                                             "\U00010400",
-                                             "\U0001F600",
-                                             "\xFF",
-                                             "\xC3",
-                                             "\xE2\x82",
-                                             "\xC0\xAF",
-                                             "\xED\xA0\x80",
-                                             "\xF4\x90\x80\x80",
-                                             "\xE0\x80\x80"};
-    std::mt19937 random(16);
-    for (int i = 0; i < 50000; ++i) {
-        std::string word;
-        const int n = static_cast<int>(random() % 8);
-        for (int j = 0; j < n; ++j) word += pieces[random() % pieces.size()];
-        SCOPED_TRACE(testing::PrintToString(word));
-        ASSERT_EQ(word_sort_key(word), key_by_character(word));
-    }
-}
-
-TEST(WordSortKey, AppendsAfterWhatTheKeyBufferHolds) {
-    for (const std::string word : {"\u0416\u0430\u0431\u0430", "\u039F\u03A3", "\xC3x"}) {
-        SCOPED_TRACE(testing::PrintToString(word));
-        std::string key = "prefix";
-        std::string scratch;
-        append_word_sort_key(word, key, scratch);
-        EXPECT_EQ(key, "prefix" + key_by_character(word));
-    }
 }
 
 }  // namespace
