@@ -1,6 +1,8 @@
 // Sort keys for the Word column: each lower-cased code point as an order-keeping byte code.
 #include "engine/word_sort_key.h"
 
+#include <vector>
+
 #include "engine/code_point_table.h"
 #include "engine/unicode_text.h"
 
@@ -121,7 +123,76 @@ bool append_key_by_table(std::string_view word, std::string& out) {
     return true;
 }
 
+// The codes at or above kSortKeyBytes.alnum_bmp, numbered in their order: a two-byte code by
+// its lead and its second byte, a longer code by its lead alone.
+constexpr std::size_t kHighCodeIds = (std::size_t{kAlnumBmpLeads} + 1) << 8;
+
+bool is_stretch_lead(unsigned relative_lead) noexcept {
+    return relative_lead == kOwnLeadEndBlock || relative_lead == kAlnumBmpLeads - 1;
+}
+
+// The size of the code whose first byte is `lead`.
+std::size_t code_size(unsigned lead) noexcept {
+    if (lead == kSortKeyBytes.other_bmp) return 3;
+    if (lead == kSortKeyBytes.other_astral || lead == kSortKeyBytes.alnum_astral) return 4;
+    if (lead < kSortKeyBytes.alnum_bmp) return 1;
+    return is_stretch_lead(lead - kSortKeyBytes.alnum_bmp) ? 3 : 2;
+}
+
+// The number of a code at or above alnum_bmp (see kHighCodeIds) starting at p[0].
+std::size_t high_code_id(const unsigned char* p) noexcept {
+    const unsigned relative = p[0] - kSortKeyBytes.alnum_bmp;
+    const bool two_bytes = relative < kAlnumBmpLeads && !is_stretch_lead(relative);
+    return (std::size_t{relative} << 8) | (two_bytes ? p[1] : 0);
+}
+
 }  // namespace
+
+void compact_sort_keys(std::string& keys, WordEnds& ends) {
+    auto* bytes = reinterpret_cast<unsigned char*>(keys.data());
+    const std::size_t size = keys.size();
+    // First pass: which high codes occur.
+    std::vector<std::uint16_t> new_byte(kHighCodeIds, 0);
+    bool shorter = false;  // a two-byte code occurs
+    for (std::size_t i = 0; i < size;) {
+        const std::size_t n = code_size(bytes[i]);
+        if (bytes[i] >= kSortKeyBytes.alnum_bmp) {
+            new_byte[high_code_id(bytes + i)] = 1;
+            shorter |= n == 2;
+        }
+        i += n;
+    }
+    if (!shorter) return;
+    // Each one gets a byte value of its own, in their order, or nothing changes.
+    unsigned next = kSortKeyBytes.alnum_bmp;
+    for (std::uint16_t& value : new_byte) {
+        if (value == 0) continue;
+        if (next > 0xFF) return;
+        value = static_cast<std::uint16_t>(next++);
+    }
+    // Second pass: a two-byte code becomes its byte; a longer one keeps the bytes after its
+    // lead. Ends move down with the bytes.
+    std::size_t read = 0;
+    std::size_t write = 0;
+    const auto rewrite_to = [&](std::size_t end) {
+        while (read < end) {
+            const unsigned lead = bytes[read];
+            const std::size_t n = code_size(lead);
+            if (lead < kSortKeyBytes.alnum_bmp) {
+                for (std::size_t k = 0; k < n; ++k) bytes[write++] = bytes[read + k];
+            } else {
+                bytes[write++] = static_cast<unsigned char>(new_byte[high_code_id(bytes + read)]);
+                const std::size_t kept = n == 2 ? 0 : n - 1;
+                for (std::size_t k = 1; k <= kept; ++k) bytes[write++] = bytes[read + k];
+            }
+            read += n;
+        }
+        return write;
+    };
+    ends.lower_from(0, rewrite_to);
+    rewrite_to(size);
+    keys.resize(write);
+}
 
 void append_word_sort_key(std::string_view word, std::string& out, std::string& scratch) {
     if (is_ascii(word)) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/word_ends.h"
+
 namespace tessary {
 
 // The byte code orders characters as the word comparison does: every non-alphanumeric
@@ -67,6 +69,13 @@ constexpr std::uint8_t ascii_sort_key_byte(unsigned char c) noexcept {
 void append_word_sort_key(std::string_view word, std::string& out, std::string& scratch);
 
 std::string word_sort_key(std::string_view word);
+
+// Rewrites keys made by append_word_sort_key, stored one after another in `keys` and ending at
+// `ends`, so that they compare among themselves and with the keys of ASCII words as before,
+// with one byte for each alphanumeric character that had a two-byte code. It does so when the
+// keys hold few enough such characters to give each a byte value of its own (a list in one
+// alphabet does), and leaves them as they are otherwise.
+void compact_sort_keys(std::string& keys, WordEnds& ends);
 
 // The same key built the general way: the word lower-cased, then each code point's class
 // asked of ICU. append_word_sort_key takes this road for words that its table cannot do.

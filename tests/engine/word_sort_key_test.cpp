@@ -76,6 +76,68 @@ TEST(WordSortKey, KeyOrderIsTheWordComparisonsOrderAcrossEveryBlock) {
     EXPECT_EQ(out_of_order, 0u);
 }
 
+struct CompactCase {
+    const char* name;
+    std::vector<std::string> pieces;
+    bool compacts;
+};
+
+int sign(int x) {
+    return (x > 0) - (x < 0);
+}
+
+// Keys of non-ASCII words stored one after another and compacted, as the Word order stores
+// them, against ASCII words' keys, which are never stored: every pair keeps its order.
+TEST(WordSortKey, CompactedKeysKeepTheirOrder) {
+    std::vector<std::string> many_ideographs;
+    for (char32_t c = 0x4E00; c < 0x4E00 + 400; ++c) many_ideographs.push_back(utf8_of(c));
+    const CompactCase cases[] = {
+        {"one alphabet with ASCII, marks, ideographs and astral letters",
+         {"\u0430", "\u0416", "\u044F",     "\u0456",     "\u0491", "a",      "Z",
+          "7",      "-",      "'",          " ",          "\u00AB", "\u0301", "\u4E2D",
+          "\u3400", "\uAC00", "\U00010400", "\U0001F600", "\u00E9", "\u03A3", "\u0130"},
+         true},
+        {"more ideographs than byte values", many_ideographs, false},
+    };
+    std::mt19937 random(3);
+    for (const CompactCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> words;
+        for (int i = 0; i < 400; ++i) {
+            std::string word;
+            const int n = static_cast<int>(random() % 6);
+            for (int j = 0; j < n; ++j) word += c.pieces[random() % c.pieces.size()];
+            words.push_back(word);
+        }
+        std::string stored;
+        WordEnds ends;
+        std::string scratch;
+        std::vector<std::size_t> slot(words.size(), words.size());
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            if (is_ascii(words[i])) continue;
+            slot[i] = ends.size();
+            append_word_sort_key(words[i], stored, scratch);
+            ends.push_back(stored.size());
+        }
+        const std::size_t before = stored.size();
+        compact_sort_keys(stored, ends);
+        EXPECT_EQ(stored.size() < before, c.compacts);
+        const auto key = [&](std::size_t i) {
+            if (slot[i] == words.size()) return word_sort_key(words[i]);
+            const std::size_t begin = slot[i] == 0 ? 0 : ends[slot[i] - 1];
+            return stored.substr(begin, ends[slot[i]] - begin);
+        };
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            for (std::size_t j = 0; j < words.size(); ++j) {
+                const int original = word_sort_key(words[i]).compare(word_sort_key(words[j]));
+                ASSERT_EQ(sign(key(i).compare(key(j))), sign(original))
+                    << testing::PrintToString(words[i]) << " vs "
+                    << testing::PrintToString(words[j]);
+            }
+        }
+    }
+}
+
 // Each character alone, after a cased letter (for the capital sigma), and between an ASCII
 // letter and a character beyond the BMP.
 TEST(WordSortKey, TableKeyEqualsTheCharacterKeyForEveryBmpCharacter) {
