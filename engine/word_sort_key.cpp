@@ -1,6 +1,8 @@
 // Sort keys for the Word column: each lower-cased code point as an order-keeping byte code.
 #include "engine/word_sort_key.h"
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/code_point_table.h"
@@ -11,7 +13,7 @@ namespace {
 
 // An alphanumeric BMP character at or above U+0080: a block's own lead and the low byte, or
 // the lead of a stretch of blocks and the two bytes of the code point.
-void append_alnum_bmp(char32_t c, std::string& out) {
+void append_alnum_bmp(char32_t c, char*& out) {
     const unsigned block = c >> 8;
     const auto low = static_cast<char>(c & 0xFF);
     unsigned lead = kSortKeyBytes.alnum_bmp;
@@ -27,14 +29,17 @@ void append_alnum_bmp(char32_t c, std::string& out) {
         lead += kAlnumBmpLeads - 1;
         own_lead = false;
     }
-    out.push_back(static_cast<char>(lead));
-    if (!own_lead) out.push_back(static_cast<char>(block));
-    out.push_back(low);
+    *out++ = static_cast<char>(lead);
+    if (!own_lead) *out++ = static_cast<char>(block);
+    *out++ = low;
 }
 
-void append_code_point(char32_t c, bool alnum, std::string& out) {
+// Writes the code of `c` at `out` and advances it: at most four bytes, and never more than
+// half as many again as the UTF-8 bytes of `c` (a malformed byte, decoded as U+FFFD, takes
+// three).
+void append_code_point(char32_t c, bool alnum, char*& out) {
     if (c < 0x80) {
-        out.push_back(static_cast<char>(kSortKeyBytes.ascii[c]));
+        *out++ = static_cast<char>(kSortKeyBytes.ascii[c]);
         return;
     }
     if (c < 0x10000) {
@@ -42,18 +47,24 @@ void append_code_point(char32_t c, bool alnum, std::string& out) {
             append_alnum_bmp(c, out);
             return;
         }
-        out.push_back(static_cast<char>(kSortKeyBytes.other_bmp));
+        *out++ = static_cast<char>(kSortKeyBytes.other_bmp);
     } else {
-        out.push_back(
-            static_cast<char>(alnum ? kSortKeyBytes.alnum_astral : kSortKeyBytes.other_astral));
-        out.push_back(static_cast<char>(c >> 16));
+        *out++ = static_cast<char>(alnum ? kSortKeyBytes.alnum_astral : kSortKeyBytes.other_astral);
+        *out++ = static_cast<char>(c >> 16);
     }
-    out.push_back(static_cast<char>((c >> 8) & 0xFF));
-    out.push_back(static_cast<char>(c & 0xFF));
+    *out++ = static_cast<char>((c >> 8) & 0xFF);
+    *out++ = static_cast<char>(c & 0xFF);
 }
 
-void append_code_point(char32_t c, std::string& out) {
+void append_code_point(char32_t c, char*& out) {
     append_code_point(c, c >= 0x80 && is_alphanumeric(c), out);
+}
+
+// Room at the end of `out` for `size` bytes; returns where it starts.
+char* make_room(std::string& out, std::size_t size) {
+    const std::size_t start = out.size();
+    out.resize(start + size);
+    return out.data() + start;
 }
 
 bool is_continuation(unsigned char b) noexcept {
@@ -96,11 +107,13 @@ bool decode_multibyte(const unsigned char* p, std::size_t n, std::size_t& i, cha
 bool append_key_by_table(std::string_view word, std::string& out) {
     const BmpEntry* const table = bmp_table();
     const std::size_t start = out.size();
+    char* const begin = make_room(out, word.size() + word.size() / 2);  // well-formed text
+    char* w = begin;
     const auto* p = reinterpret_cast<const unsigned char*>(word.data());
     const std::size_t n = word.size();
     for (std::size_t i = 0; i < n;) {
         if (p[i] < 0x80) {
-            out.push_back(static_cast<char>(ascii_sort_key_byte(p[i])));
+            *w++ = static_cast<char>(ascii_sort_key_byte(p[i]));
             ++i;
             continue;
         }
@@ -110,7 +123,7 @@ bool append_key_by_table(std::string_view word, std::string& out) {
             return false;
         }
         if (c >= 0x10000) {  // beyond the table: ICU, one character at a time
-            append_code_point(simple_lower(c), out);
+            append_code_point(simple_lower(c), w);
             continue;
         }
         const BmpEntry entry = table[c];
@@ -118,8 +131,9 @@ bool append_key_by_table(std::string_view word, std::string& out) {
             out.resize(start);
             return false;
         }
-        append_code_point(bmp_lower(entry), (entry & kBmpLowerAlnum) != 0, out);
+        append_code_point(bmp_lower(entry), (entry & kBmpLowerAlnum) != 0, w);
     }
+    out.resize(start + static_cast<std::size_t>(w - begin));
     return true;
 }
 
@@ -127,16 +141,31 @@ bool append_key_by_table(std::string_view word, std::string& out) {
 // its lead and its second byte, a longer code by its lead alone.
 constexpr std::size_t kHighCodeIds = (std::size_t{kAlnumBmpLeads} + 1) << 8;
 
-bool is_stretch_lead(unsigned relative_lead) noexcept {
+constexpr bool is_stretch_lead(unsigned relative_lead) noexcept {
     return relative_lead == kOwnLeadEndBlock || relative_lead == kAlnumBmpLeads - 1;
 }
 
+constexpr std::array<std::uint8_t, 256> make_code_sizes() {
+    std::array<std::uint8_t, 256> sizes{};
+    for (unsigned lead = 0; lead < 256; ++lead) {
+        if (lead == kSortKeyBytes.other_bmp) {
+            sizes[lead] = 3;
+        } else if (lead == kSortKeyBytes.other_astral || lead == kSortKeyBytes.alnum_astral) {
+            sizes[lead] = 4;
+        } else if (lead < kSortKeyBytes.alnum_bmp) {
+            sizes[lead] = 1;
+        } else {
+            sizes[lead] = is_stretch_lead(lead - kSortKeyBytes.alnum_bmp) ? 3 : 2;
+        }
+    }
+    return sizes;
+}
+
+constexpr std::array<std::uint8_t, 256> kCodeSizes = make_code_sizes();
+
 // The size of the code whose first byte is `lead`.
 std::size_t code_size(unsigned lead) noexcept {
-    if (lead == kSortKeyBytes.other_bmp) return 3;
-    if (lead == kSortKeyBytes.other_astral || lead == kSortKeyBytes.alnum_astral) return 4;
-    if (lead < kSortKeyBytes.alnum_bmp) return 1;
-    return is_stretch_lead(lead - kSortKeyBytes.alnum_bmp) ? 3 : 2;
+    return kCodeSizes[lead];
 }
 
 // The number of a code at or above alnum_bmp (see kHighCodeIds) starting at p[0].
@@ -209,8 +238,12 @@ void append_word_sort_key_by_character(std::string_view word, std::string& out,
                                        std::string& scratch) {
     scratch.clear();
     append_lower(word, scratch);
+    const std::size_t start = out.size();
+    char* const begin = make_room(out, 3 * scratch.size());  // it may hold malformed bytes
+    char* w = begin;
     std::size_t pos = 0;
-    while (pos < scratch.size()) append_code_point(next_code_point(scratch, pos), out);
+    while (pos < scratch.size()) append_code_point(next_code_point(scratch, pos), w);
+    out.resize(start + static_cast<std::size_t>(w - begin));
 }
 
 std::string word_sort_key(std::string_view word) {
