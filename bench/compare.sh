@@ -3,7 +3,8 @@
 # word list, and the driver's interactive refreshes; prints medians, ratios and peak memory.
 #
 # usage: bench/compare.sh [BUILD_DIR]        (default: build)
-# environment: WORDS (10000000), VOCABULARY (2400000), SEED (1), RUNS (5), DATA (file to use)
+# environment: WORDS (10000000), VOCABULARY (2400000), SEED (1), RUNS (5), DATA (file to use),
+#              SCRIPT (the list's kind: ascii, cyrillic, greek, latin, cjk or mixed; default ascii)
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -11,6 +12,7 @@ build=$(cd "${1:-$here/../build}" && pwd)
 words=${WORDS:-10000000}
 vocabulary=${VOCABULARY:-2400000}
 seed=${SEED:-1}
+script=${SCRIPT:-ascii}
 runs=${RUNS:-5}
 driver=$build/bench/tessary_bench
 generator=$build/bench/generate_words
@@ -22,11 +24,14 @@ for tool in hyperfine /usr/bin/time python3 "$driver" "$generator"; do
   fi
 done
 
-data=${DATA:-$build/bench-data/words-$words-$vocabulary-$seed.csv}
+# The ASCII list keeps its old name, so files generated before lists had a kind are reused.
+suffix=$([[ $script == ascii ]] && echo "" || echo "-$script")
+data=${DATA:-$build/bench-data/words-$words-$vocabulary-$seed$suffix.csv}
 if [[ ! -s $data ]]; then
   mkdir -p "$(dirname "$data")"
   echo "generating $data" >&2
-  "$generator" --words "$words" --vocabulary "$vocabulary" --seed "$seed" --output "$data.tmp"
+  "$generator" --words "$words" --vocabulary "$vocabulary" --seed "$seed" --script "$script" \
+    --output "$data.tmp"
   mv "$data.tmp" "$data"
 fi
 file_bytes=$(stat -c %s "$data")

@@ -15,11 +15,13 @@ namespace {
 
 constexpr const char* usage_text =
     "usage: generate_words [--words N] [--vocabulary V] [--exponent S] [--seed N]\n"
-    "                      [--max-record-words K] [--output FILE]\n"
+    "                      [--max-record-words K] [--script NAME] [--output FILE]\n"
     "Writes N words drawn from V distinct words, rank r with weight r^-S, in records of\n"
     "1..K comma-separated words with CR LF line ends, to FILE or standard output.\n"
     "Defaults: 10000000 words, 2400000 distinct (about 1.6 million of them drawn),\n"
-    "exponent 0.9, seed 1, 6 words per record at most: about 100 MB.\n";
+    "exponent 0.9, seed 1, 6 words per record at most: about 100 MB.\n"
+    "--script: ascii (the default: mostly English, a few words in other scripts), cyrillic,\n"
+    "greek, latin (accented), cjk, or mixed (the five in equal parts).\n";
 
 struct Arguments {
     tessary::bench::GeneratorOptions options;
@@ -53,6 +55,8 @@ Arguments parse_arguments(int argc, char** argv) {
             o.seed = parse_number<std::uint64_t>(name, value);
         } else if (name == "--max-record-words") {
             o.max_record_words = parse_number<unsigned>(name, value);
+        } else if (name == "--script") {
+            o.script = tessary::bench::script_from_name(value);
         } else if (name == "--output") {
             args.output = value;
         } else {

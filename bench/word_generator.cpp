@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace tessary::bench {
@@ -65,8 +67,13 @@ void append_code_point(std::string& out, char32_t c) {
     } else if (c < 0x800) {
         out += static_cast<char>(0xC0 | (c >> 6));
         out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
+    } else if (c < 0x10000) {
         out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
@@ -172,13 +179,159 @@ std::string candidate_word(Random& random, const std::vector<std::string>& earli
     return word;
 }
 
-std::vector<std::string> make_vocabulary(Random& random, std::uint64_t size) {
+// ---- Words in one script ----
+
+// An alphabet: its small letters repeated roughly by their frequency in text, and each
+// small letter of `small` beside its capital at the same place in `capital`.
+struct Alphabet {
+    std::u32string_view weighted;
+    std::u32string_view small;
+    std::u32string_view capital;
+};
+
+// Ukrainian.
+constexpr Alphabet cyrillic = {
+    U"оооооооооааааааааннннннниииииивввввеееееетттттррррррсссссіііііллллкккккдддддуууумммм"
+    U"пппзззяяяьььбббгггйййчччххжжцшщюєєїїґф",
+    U"абвгґдеєжзиіїйклмнопрстуфхцчшщьюя", U"АБВГҐДЕЄЖЗИІЇЙКЛМНОПРСТУФХЦЧШЩЬЮЯ"};
+
+// Greek with the accented vowels; a small sigma at the end of a word becomes the final one.
+constexpr Alphabet greek = {
+    U"αααααααοοοοοοοιιιιιιεεεεεετττττττνννννσσσσσρρρρρκκκκμμμμππππλλλληηηηυυυυδδδγγγωωχχ"
+    U"φφθθββζξψάάέέήήίίόόύύώ",
+    U"αβγδεζηθικλμνξοπρστυφχψωάέήίόύώ", U"ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩΆΈΉΊΌΎΏ"};
+
+// The accented letters of French, German, Polish, Czech, Spanish and the Nordic languages.
+constexpr Alphabet latin_accented = {U"éééèèêàâçôûùïîüüöööäääßąćęęłłńóśźżččřššžěůőñåøæ",
+                                     U"éèêëàâçôûùïîüöäąćęłńóśźżčřšžěůőñåøæ",
+                                     U"ÉÈÊËÀÂÇÔÛÙÏÎÜÖÄĄĆĘŁŃÓŚŹŻČŘŠŽĚŮŐÑÅØÆ"};
+
+char32_t capital_of(const Alphabet& alphabet, char32_t c) {
+    if (c == U'ς') return U'Σ';
+    const std::size_t at = alphabet.small.find(c);
+    return at == std::u32string_view::npos ? c : alphabet.capital[at];
+}
+
+std::size_t script_length(Random& random) {
+    return random.chance(0.05) ? 13 + random.below(8) : 2 + random.below(11);
+}
+
+// Small letters of the alphabet (Latin: ASCII letters with one in four accented).
+std::u32string small_letters(Random& random, const Alphabet& alphabet, std::size_t length) {
+    std::u32string word;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (&alphabet == &latin_accented && !random.chance(0.25)) {
+            word += static_cast<char32_t>(ascii_letters[random.below(ascii_letters.size())]);
+        } else {
+            word += alphabet.weighted[random.below(alphabet.weighted.size())];
+        }
+    }
+    if (&alphabet == &greek && word.back() == U'σ') word.back() = U'ς';
+    return word;
+}
+
+void capitalise(const Alphabet& alphabet, std::u32string& word, std::size_t count) {
+    for (std::size_t i = 0; i < word.size() && i < count; ++i) {
+        word[i] = word[i] < 0x80 ? static_cast<char32_t>(std::toupper(static_cast<int>(word[i])))
+                                 : capital_of(alphabet, word[i]);
+    }
+}
+
+std::string utf8(std::u32string_view word) {
+    std::string out;
+    for (char32_t c : word) append_code_point(out, c);
+    return out;
+}
+
+// A word of a cased alphabet: mostly small letters, some capitalised or in capitals, with
+// digits, or two parts joined by a hyphen, an apostrophe, a space or a comma.
+std::string alphabet_script_word(Random& random, const Alphabet& alphabet) {
+    static constexpr std::array<std::u32string_view, 4> joints = {U"-", U"'", U" ", U", "};
+    const double kind = random.unit();
+    std::u32string word = small_letters(random, alphabet, script_length(random));
+    if (kind < 0.72) return utf8(word);
+    if (kind < 0.84) {
+        capitalise(alphabet, word, 1);
+        return utf8(word);
+    }
+    if (kind < 0.88) {
+        capitalise(alphabet, word, word.size());
+        return utf8(word);
+    }
+    if (kind < 0.92) return utf8(word) + digits(random, 1 + random.below(3));
+    if (kind < 0.97) {
+        word += joints[random.below(joints.size())];
+        word += small_letters(random, alphabet, 2 + random.below(7));
+        return utf8(word);
+    }
+    return ascii_word(random, ascii_length(random));
+}
+
+// Chinese characters (the common ones more often), kana words, and now and then a
+// character beyond the Basic Multilingual Plane.
+std::string cjk_script_word(Random& random) {
+    std::u32string word;
+    const double kind = random.unit();
+    if (kind < 0.70) {
+        const std::size_t length = 1 + random.below(4);
+        for (std::size_t i = 0; i < length; ++i)
+            word += static_cast<char32_t>(0x4E00 + random.below(1 + random.below(0x51A6)));
+    } else if (kind < 0.82) {
+        const std::size_t length = 2 + random.below(5);
+        for (std::size_t i = 0; i < length; ++i)
+            word += static_cast<char32_t>(0x3041 + random.below(0x53));  // hiragana
+    } else if (kind < 0.94) {
+        const std::size_t length = 3 + random.below(6);
+        for (std::size_t i = 0; i < length; ++i) {
+            word += random.chance(0.1) ? U'ー' : static_cast<char32_t>(0x30A1 + random.below(0x56));
+        }
+    } else if (kind < 0.97) {
+        word = U"第" + std::u32string(1, static_cast<char32_t>('0' + random.below(10))) + U"章";
+    } else if (kind < 0.98) {
+        word += static_cast<char32_t>(0x20000 + random.below(0xA6D0));  // extension B
+        word += static_cast<char32_t>(0x4E00 + random.below(0x51A6));
+    } else {
+        return ascii_word(random, ascii_length(random));
+    }
+    return utf8(word);
+}
+
+std::string script_word(Random& random, Script script) {
+    switch (script) {
+        case Script::Cyrillic:
+            return alphabet_script_word(random, cyrillic);
+        case Script::Greek:
+            return alphabet_script_word(random, greek);
+        case Script::Latin:
+            return alphabet_script_word(random, latin_accented);
+        case Script::Cjk:
+            return cjk_script_word(random);
+        case Script::Ascii:
+        case Script::Mixed:
+            break;
+    }
+    throw std::logic_error("script_word: no single script");
+}
+
+// One candidate vocabulary word in `script`.
+std::string candidate_in_script(Random& random, Script script,
+                                const std::vector<std::string>& earlier) {
+    if (script == Script::Ascii) return candidate_word(random, earlier);
+    if (script == Script::Mixed) {
+        static constexpr std::array<Script, 5> scripts = {
+            Script::Ascii, Script::Cyrillic, Script::Greek, Script::Latin, Script::Cjk};
+        return candidate_in_script(random, scripts[random.below(scripts.size())], earlier);
+    }
+    return script_word(random, script);
+}
+
+std::vector<std::string> make_vocabulary(Random& random, Script script, std::uint64_t size) {
     std::vector<std::string> words;
     words.reserve(size);  // no reallocation: `seen` points into the strings
     std::unordered_set<std::string_view> seen;
     seen.reserve(size);
     while (words.size() < size) {
-        std::string word = candidate_word(random, words);
+        std::string word = candidate_in_script(random, script, words);
         if (seen.contains(word)) continue;
         words.push_back(std::move(word));
         seen.insert(words.back());
@@ -244,6 +397,22 @@ void append_field(std::string& out, std::string_view word, bool quote) {
 
 }  // namespace
 
+Script script_from_name(std::string_view name) {
+    static constexpr std::array<std::pair<std::string_view, Script>, 6> names = {{
+        {"ascii", Script::Ascii},
+        {"cyrillic", Script::Cyrillic},
+        {"greek", Script::Greek},
+        {"latin", Script::Latin},
+        {"cjk", Script::Cjk},
+        {"mixed", Script::Mixed},
+    }};
+    for (const auto& [known, script] : names) {
+        if (name == known) return script;
+    }
+    throw std::invalid_argument("unknown script " + std::string(name) +
+                                " (ascii, cyrillic, greek, latin, cjk or mixed)");
+}
+
 void generate_word_list(const GeneratorOptions& options,
                         const std::function<void(std::string_view)>& sink) {
     if (options.vocabulary == 0 || options.vocabulary > UINT32_MAX ||
@@ -252,7 +421,8 @@ void generate_word_list(const GeneratorOptions& options,
             "vocabulary must be 1..2^32-1 and records hold at least 1 word");
     }
     Random random(options.seed);
-    const std::vector<std::string> vocabulary = make_vocabulary(random, options.vocabulary);
+    const std::vector<std::string> vocabulary =
+        make_vocabulary(random, options.script, options.vocabulary);
     const ZipfSampler sampler(options.vocabulary, options.exponent);
 
     constexpr std::size_t chunk_bytes = 1 << 20;

@@ -8,12 +8,21 @@
 
 namespace tessary::bench {
 
+// The writing of the vocabulary. Ascii is the mostly-English mix (a few words in other
+// scripts); the others draw nearly every word from one script, Mixed from all of them.
+enum class Script { Ascii, Cyrillic, Greek, Latin, Cjk, Mixed };
+
+// The script named "ascii", "cyrillic", "greek", "latin", "cjk" or "mixed"; throws
+// std::invalid_argument for any other name.
+Script script_from_name(std::string_view name);
+
 struct GeneratorOptions {
     std::uint64_t words = 10'000'000;      // words written, N
     std::uint64_t vocabulary = 2'400'000;  // distinct words they are drawn from, V
     double exponent = 0.9;                 // Zipf exponent: rank r is drawn with weight r^-s
     std::uint64_t seed = 1;
     unsigned max_record_words = 6;  // each record holds 1..max_record_words words
+    Script script = Script::Ascii;
 };
 
 // Writes the whole file, record after record with CR LF line ends, handing it to `sink`

@@ -15,7 +15,7 @@
 #include <memory>
 #include <utility>
 
-#include "engine/unicode_text.h"
+#include "engine/utf8_validate.h"
 
 namespace tessary {
 namespace {
@@ -29,34 +29,6 @@ std::string canonical_codeset_name(std::string_view name) {
         out.push_back(static_cast<char>(std::tolower(c)));
     }
     return out;
-}
-
-// The length of the valid multi-byte sequence starting at p[0] (a byte >= 0x80), or 0.
-// Second-byte ranges follow the Unicode table of well-formed sequences, which rules out
-// overlong forms, surrogates and code points above U+10FFFF.
-std::size_t valid_sequence_length(const unsigned char* p, std::size_t available) noexcept {
-    const unsigned char lead = p[0];
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (available < length || p[1] < low || p[1] > high) return 0;
-    for (std::size_t k = 2; k < length; ++k) {
-        if ((p[k] & 0xC0) != 0x80) return 0;
-    }
-    return length;
 }
 
 struct ConverterCloser {
@@ -156,17 +128,7 @@ bool is_utf8_codeset(std::string_view codeset) {
 }
 
 std::size_t find_invalid_utf8(std::string_view bytes) noexcept {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t n = bytes.size();
-    std::size_t i = 0;
-    for (;;) {
-        i = find_non_ascii(bytes.data(), i, n);  // word lists are mostly ASCII
-        if (i == n) break;
-        const std::size_t length = valid_sequence_length(p + i, n - i);
-        if (length == 0) return i;
-        i += length;
-    }
-    return std::string_view::npos;
+    return find_invalid_utf8_fast(bytes);
 }
 
 bool is_valid_utf8(std::string_view bytes) noexcept {

@@ -15,6 +15,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "engine/code_point_table.h"
+
 namespace tessary {
 namespace {
 
@@ -78,7 +80,7 @@ bool append_lower_by_character(std::string_view utf8, std::string& out) {
             out.resize(start);
             return false;
         }
-        append_utf8(static_cast<char32_t>(u_tolower(static_cast<UChar32>(c))), out);
+        append_utf8(simple_lower(c), out);
     }
     return true;
 }
@@ -114,10 +116,11 @@ std::size_t code_point_length(std::string_view utf8) noexcept {
     for (; i + 8 <= utf8.size(); i += 8) {
         std::uint64_t chunk;
         std::memcpy(&chunk, utf8.data() + i, 8);
-        continuations += static_cast<std::size_t>(
-            std::popcount(chunk & ~(chunk << 1) & 0x8080808080808080ULL));
+        continuations +=
+            static_cast<std::size_t>(std::popcount(chunk & ~(chunk << 1) & 0x8080808080808080ULL));
     }
-    for (; i < utf8.size(); ++i) continuations += is_continuation(static_cast<unsigned char>(utf8[i]));
+    for (; i < utf8.size(); ++i)
+        continuations += is_continuation(static_cast<unsigned char>(utf8[i]));
     return utf8.size() - continuations;
 }
 
@@ -212,7 +215,7 @@ bool is_alpha_word(std::string_view utf8) noexcept {
         if (byte < 0x80) {
             if (!is_ascii_letter(byte)) return false;
             ++pos;
-        } else if (!is_letter(next_code_point(utf8, pos))) {
+        } else if (!is_letter_by_table(next_code_point(utf8, pos))) {
             return false;
         }
     }

@@ -43,6 +43,7 @@ public:
             append_word_sort_key(word, stored_, scratch);
             stored_ends_.push_back(stored_.size());
         }
+        compact_sort_keys(stored_, stored_ends_);
     }
 
     // The first eight key bytes, big-endian, zero-padded: orders like the key wherever it

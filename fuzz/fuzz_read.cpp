@@ -10,6 +10,7 @@
 
 #include "engine/csv_format.h"
 #include "engine/text_codec.h"
+#include "engine/utf8_validate.h"
 #include "engine/word_list_file.h"
 
 namespace {
@@ -46,6 +47,10 @@ void check_reader(const std::uint8_t* data, std::size_t size,
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data), size);
+    // The vectorised UTF-8 check and its scalar twin name the same first bad byte.
+    if (tessary::find_invalid_utf8_fast(bytes) != tessary::find_invalid_utf8_scalar(bytes)) {
+        __builtin_trap();
+    }
     tessary::WordList raw;
     std::optional<tessary::ReadFailure> failure;
     try {
