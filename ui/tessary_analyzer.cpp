@@ -92,6 +92,18 @@ void make_white(QWidget* widget, QPalette::ColorRole role) {
     widget->setPalette(palette);
 }
 
+// The window's text: Arial at the toolkit's default size. Where Arial itself is missing, Debian
+// maps it to Liberation Sans (fonts-liberation2), which has the same metrics; a wider stand-in
+// would leave the search box a few characters wide.
+QFont window_font() {
+    QFont font = QApplication::font();
+    font.setFamily("Arial");
+    // Setting the size to its own value marks it as set: a font attribute left unset is taken
+    // from the parent, which would give a group box's buttons the caption's Arial 12.
+    font.setPointSizeF(font.pointSizeF());
+    return font;
+}
+
 // The group box caption is set in Arial 12; its buttons keep the window's font.
 QGroupBox* captioned_box(const QString& caption) {
     auto* box = new QGroupBox(caption);
@@ -104,11 +116,7 @@ void add_box_buttons(QGroupBox* box, std::initializer_list<QAbstractButton*> but
     auto* layout = new QHBoxLayout(box);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->setSpacing(0);
-    // Setting the family and size to their own values marks them as set: a font attribute
-    // left unset is taken from the parent, which would give the buttons the caption's Arial 12.
-    QFont plain = QApplication::font();
-    plain.setFamily(plain.family());
-    plain.setPointSizeF(plain.pointSizeF());
+    const QFont plain = window_font();
     int remaining = static_cast<int>(buttons.size());
     for (QAbstractButton* button : buttons) {
         button->setFont(plain);
@@ -132,6 +140,7 @@ void TessaryAnalyzer::build_window() {
     win->setWindowTitle(QString("Tessary Analyzer - version ") + version);
     make_white(win, QPalette::Window);
     win->setAutoFillBackground(true);
+    win->setFont(window_font());
     center_window();
 
     auto* layout = new QHBoxLayout(win);
