@@ -21,8 +21,10 @@
 #include <utility>
 
 #include "ui/busy_cursor.h"
+#include "ui/file_drop.h"
 #include "ui/popup_window.h"
 #include "ui/window_geometry.h"
+#include "ui/window_keys.h"
 
 namespace tessary {
 
@@ -131,6 +133,8 @@ TessaryAnalyzer::TessaryAnalyzer(QWidget* win) : QObject(win), win(win) {
     install_default_questions();
     build_window();
     connect_controls();
+    install_window_keys(*this);
+    new FileDrop(win, [this](const QString& path) { open_dropped_file(path); });
     win->installEventFilter(this);  // the close request
 }
 
@@ -598,9 +602,17 @@ std::optional<ReadOutcome> TessaryAnalyzer::read_tessary(const std::string& path
 }
 
 void TessaryAnalyzer::browse_tessary_files() {
-    run_command("Open", [this] {
+    open_tessary(ask_open_path);
+}
+
+void TessaryAnalyzer::open_dropped_file(const QString& path) {
+    open_tessary([&path] { return path; });
+}
+
+void TessaryAnalyzer::open_tessary(const std::function<QString()>& choose_path) {
+    run_command("Open", [this, &choose_path] {
         if (!settle_unsaved_changes(unsaved_before_open)) return;
-        const QString chosen = ask_open_path();
+        const QString chosen = choose_path();
         if (chosen.isEmpty()) return;
         const std::string path = QFile::encodeName(chosen).toStdString();
         BusyCursor busy;
