@@ -2,7 +2,7 @@
 PRESET ?= dev
 BUILD_DIR := build
 
-.PHONY: deps configure build run test test-asan bench fuzz clean
+.PHONY: deps configure build run test test-asan bench fuzz package clean
 
 deps:
 	./scripts/install_deps.sh
@@ -18,6 +18,10 @@ run: build
 
 test: build
 	ctest --preset $(PRESET)
+
+# The Debian package build/tessary-analyzer_VERSION_ARCH.deb (CPack).
+package: build
+	cmake --build --preset $(PRESET) --target package
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
