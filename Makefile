@@ -5,7 +5,7 @@ PRESETS := dev ci asan fuzz
 build_dir = $(if $(filter dev,$(1)),build,build-$(1))
 BUILD_DIR := $(call build_dir,$(PRESET))
 
-.PHONY: deps configure build run test test-asan bench fuzz check-format clean
+.PHONY: deps configure build run test test-asan bench fuzz package check-format clean
 
 deps:
 	./scripts/install_deps.sh
@@ -22,6 +22,10 @@ run: build
 
 test: build
 	ctest --preset $(PRESET)
+
+# The Debian package build/tessary-analyzer_VERSION_ARCH.deb (CPack).
+package: build
+	cmake --build --preset $(PRESET) --target package
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan:

@@ -7,7 +7,8 @@ packages=(
   qt6-base-dev libgl-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-liberation2
+  desktop-file-utils appstream
 )
 if [[ "${1:-}" == "--extra" ]]; then
   # Tools for benchmarking and fuzzing; not needed to build or test.

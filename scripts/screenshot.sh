@@ -2,27 +2,40 @@
 # Starts the analyzer under Xvfb, optionally opens a word list through the open-file dialog
 # (and optionally shows the word prompt over the window), and writes a PNG of the screen.
 #
-#   scripts/screenshot.sh [-b BINARY] [-l WORD_LIST] [-p] OUTPUT.png
+#   scripts/screenshot.sh [-b BINARY] [-l WORD_LIST] [-p] [-w] OUTPUT.png
 #     -b  the executable (default: build/ui/tessary_analyzer)
 #     -l  a word list to open through the open-file dialog
 #     -p  after opening, press "Insert" so that the word prompt shows over the window
+#     -w  only the main window, not the whole screen
+#
+# It prints the font that stands in for Arial: the window's text is laid out for Arial's metrics,
+# and a wider face (such as DejaVu Sans) leaves the search box only a few characters wide.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 binary=build/ui/tessary_analyzer
 word_list=""
 show_prompt=false
-while getopts "b:l:p" option; do
+only_window=false
+while getopts "b:l:pw" option; do
   case $option in
     b) binary=$OPTARG ;;
     l) word_list=$(realpath "$OPTARG") ;;
     p) show_prompt=true ;;
-    *) echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-p] OUTPUT.png" >&2; exit 2 ;;
+    w) only_window=true ;;
+    *) echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-p] [-w] OUTPUT.png" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-[[ $# -eq 1 ]] || { echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-p] OUTPUT.png" >&2; exit 2; }
+[[ $# -eq 1 ]] || { echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-p] [-w] OUTPUT.png" >&2; exit 2; }
 output=$(realpath -m "$1")
+
+arial=$(fc-match Arial)
+echo "fc-match Arial: $arial"
+case $arial in
+  *'"Arial"'* | *'"Liberation Sans"'*) ;;
+  *) echo "warning: Arial is drawn as another face; install fonts-liberation2" >&2 ;;
+esac
 
 display=":$((90 + RANDOM % 400))"
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
@@ -62,5 +75,5 @@ if $show_prompt; then
   sleep 0.5
   xdotool type --delay 5 "kiwi"
 fi
-import -window root "$output"
+if $only_window; then import -window "$window" "$output"; else import -window root "$output"; fi
 echo "wrote $output"

@@ -21,8 +21,10 @@
 #include <utility>
 
 #include "ui/busy_cursor.h"
+#include "ui/file_drop.h"
 #include "ui/popup_window.h"
 #include "ui/window_geometry.h"
+#include "ui/window_keys.h"
 
 namespace tessary {
 
@@ -92,6 +94,18 @@ void make_white(QWidget* widget, QPalette::ColorRole role) {
     widget->setPalette(palette);
 }
 
+// The window's text: Arial at the toolkit's default size. Where Arial itself is missing, Debian
+// maps it to Liberation Sans (fonts-liberation2), which has the same metrics; a wider stand-in
+// would leave the search box a few characters wide.
+QFont window_font() {
+    QFont font = QApplication::font();
+    font.setFamily("Arial");
+    // Setting the size to its own value marks it as set: a font attribute left unset is taken
+    // from the parent, which would give a group box's buttons the caption's Arial 12.
+    font.setPointSizeF(font.pointSizeF());
+    return font;
+}
+
 // The group box caption is set in Arial 12; its buttons keep the window's font.
 QGroupBox* captioned_box(const QString& caption) {
     auto* box = new QGroupBox(caption);
@@ -104,11 +118,7 @@ void add_box_buttons(QGroupBox* box, std::initializer_list<QAbstractButton*> but
     auto* layout = new QHBoxLayout(box);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->setSpacing(0);
-    // Setting the family and size to their own values marks them as set: a font attribute
-    // left unset is taken from the parent, which would give the buttons the caption's Arial 12.
-    QFont plain = QApplication::font();
-    plain.setFamily(plain.family());
-    plain.setPointSizeF(plain.pointSizeF());
+    const QFont plain = window_font();
     int remaining = static_cast<int>(buttons.size());
     for (QAbstractButton* button : buttons) {
         button->setFont(plain);
@@ -123,6 +133,8 @@ TessaryAnalyzer::TessaryAnalyzer(QWidget* win) : QObject(win), win(win) {
     install_default_questions();
     build_window();
     connect_controls();
+    install_window_keys(*this);
+    new FileDrop(win, [this](const QString& path) { open_dropped_file(path); });
     win->installEventFilter(this);  // the close request
 }
 
@@ -132,6 +144,7 @@ void TessaryAnalyzer::build_window() {
     win->setWindowTitle(QString("Tessary Analyzer - version ") + version);
     make_white(win, QPalette::Window);
     win->setAutoFillBackground(true);
+    win->setFont(window_font());
     center_window();
 
     auto* layout = new QHBoxLayout(win);
@@ -589,9 +602,17 @@ std::optional<ReadOutcome> TessaryAnalyzer::read_tessary(const std::string& path
 }
 
 void TessaryAnalyzer::browse_tessary_files() {
-    run_command("Open", [this] {
+    open_tessary(ask_open_path);
+}
+
+void TessaryAnalyzer::open_dropped_file(const QString& path) {
+    open_tessary([&path] { return path; });
+}
+
+void TessaryAnalyzer::open_tessary(const std::function<QString()>& choose_path) {
+    run_command("Open", [this, &choose_path] {
         if (!settle_unsaved_changes(unsaved_before_open)) return;
-        const QString chosen = ask_open_path();
+        const QString chosen = choose_path();
         if (chosen.isEmpty()) return;
         const std::string path = QFile::encodeName(chosen).toStdString();
         BusyCursor busy;

@@ -53,6 +53,8 @@ public:
     void enable_buttons();
     void set_default_selections();
     void browse_tessary_files();
+    // Opens `path` as the browse command does once its dialog has answered with that path.
+    void open_dropped_file(const QString& path);
     // True when the working list was written; false when the system refused the write.
     // Any other failure throws and ends the calling command.
     bool save_tessary_changes();
@@ -144,6 +146,8 @@ private:
     void sync_option_controls();
     // Asks the unsaved-changes question when edits are unsaved; false means stop.
     bool settle_unsaved_changes(const QString& message);
+    // The open command, with `choose_path` in the place of the open-file dialog.
+    void open_tessary(const std::function<QString()>& choose_path);
     bool write_list(const WordList& words);
     std::optional<ReadOutcome> read_tessary(const std::string& path);
     std::optional<std::string> selected_word() const;

@@ -1,0 +1,72 @@
+# The Debian package (`make package`, CPack's DEB generator): the executable with its icon beside
+# it, a desktop entry, an icon in the hicolor theme and AppStream metadata, and the tests that
+# check the entry, the metadata and the unpacked program.
+if(NOT TESSARY_BUILD_UI OR TESSARY_FUZZ)
+    return()
+endif()
+
+set(TESSARY_HOMEPAGE "https://example.org/tessary_analyzer"
+    CACHE STRING "The project's home page, named in the AppStream metadata")
+set(TESSARY_SCREENSHOT_URL "${TESSARY_HOMEPAGE}/window.png"
+    CACHE STRING "Where the published copy of docs/window.png lies")
+set(TESSARY_MAINTAINER "Tessary Analyzer maintainers <maintainers@example.org>"
+    CACHE STRING "The package's maintainer")
+# The release date follows SOURCE_DATE_EPOCH when it is set, so that builds can be reproduced.
+string(TIMESTAMP TESSARY_RELEASE_DATE "%Y-%m-%d" UTC)
+
+set(TESSARY_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
+configure_file(${TESSARY_PACKAGING_DIR}/org.tessary.TessaryAnalyzer.metainfo.xml.in
+               ${PROJECT_BINARY_DIR}/packaging/org.tessary.TessaryAnalyzer.metainfo.xml @ONLY)
+
+# The program looks for Resources/file_explorer.png under its working directory, so the icon is
+# installed beside the executable and the entry's Path= starts the program there. The entry is
+# written at install time, so that it names the prefix actually installed to (/usr in the
+# package).
+include(GNUInstallDirs)
+set(TESSARY_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/tessary_analyzer)
+install(TARGETS tessary_analyzer RUNTIME DESTINATION ${TESSARY_INSTALL_DIR})
+install(FILES ${PROJECT_SOURCE_DIR}/Resources/file_explorer.png
+        DESTINATION ${TESSARY_INSTALL_DIR}/Resources)
+install(CODE "
+    set(TESSARY_INSTALL_DIR \"${TESSARY_INSTALL_DIR}\")
+    configure_file(\"${TESSARY_PACKAGING_DIR}/tessary_analyzer.desktop.in\"
+                   \"${PROJECT_BINARY_DIR}/packaging/tessary_analyzer.desktop\" @ONLY)
+")
+install(FILES ${PROJECT_BINARY_DIR}/packaging/tessary_analyzer.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${TESSARY_PACKAGING_DIR}/tessary_analyzer.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/org.tessary.TessaryAnalyzer.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tessary-analyzer)
+set(CPACK_PACKAGE_VENDOR "Tessary Analyzer")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Inspect and clean word lists")
+set(CPACK_PACKAGE_CONTACT "${TESSARY_MAINTAINER}")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${TESSARY_HOMEPAGE}")
+# Install to /usr under DESTDIR, so that the install prefix written into the desktop entry is
+# /usr and not the folder in which CPack stages the files.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The window asks for Arial: this face has its metrics.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-liberation2)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Opens a comma-separated word list, cleans it and shows every word with its
+length and count. Search, filter, sort, alter, edit and save the list.")
+include(CPack)
+
+# Tests: the package is built first (a fixture), then checked as installed.
+add_test(NAME package.build
+         COMMAND ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR} --target package)
+set_tests_properties(package.build PROPERTIES FIXTURES_SETUP tessary_package RUN_SERIAL ON)
+foreach(check desktop_entry metainfo unpacked_program)
+    add_test(NAME package.${check}
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/package/check_package.sh ${check}
+                     ${PROJECT_BINARY_DIR}/${CPACK_PACKAGE_NAME}_${PROJECT_VERSION}_*.deb)
+    set_tests_properties(package.${check} PROPERTIES FIXTURES_REQUIRED tessary_package)
+endforeach()

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Checks the built Debian package, unpacked into a temporary root with dpkg-deb -x.
+#
+#   tests/package/check_package.sh CHECK 'PACKAGE_GLOB'
+#     desktop_entry     the desktop entry passes desktop-file-validate
+#     metainfo          the AppStream metadata passes appstreamcli validate (no network)
+#     unpacked_program  the program, started headless as the entry starts it (Exec= in Path=),
+#                       finds its icon; started elsewhere it says that it has none
+set -euo pipefail
+check=$1
+shopt -s nullglob
+packages=($2)
+[[ ${#packages[@]} -eq 1 ]] || { echo "expected one package matching $2, found ${#packages[@]}" >&2; exit 1; }
+
+root=$(mktemp -d "${TMPDIR:-/tmp}/tessary_package.XXXXXX")
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "${packages[0]}" "$root"
+entry=$root/usr/share/applications/tessary_analyzer.desktop
+metainfo=$root/usr/share/metainfo/org.tessary.TessaryAnalyzer.metainfo.xml
+for file in "$entry" "$metainfo" "$root/usr/share/icons/hicolor/256x256/apps/tessary_analyzer.png"; do
+    [[ -f $file ]] || { echo "missing from the package: ${file#"$root"}" >&2; exit 1; }
+done
+
+# Starts the program in folder $1 for two seconds, headless; prints what it wrote to stderr.
+# It must still be running then: anything else is a crash or a failed start.
+run_for_two_seconds() {
+    local status=0
+    (cd "$1" && QT_QPA_PLATFORM=offscreen timeout 2 "$root$exec" 2>&1 >/dev/null) || status=$?
+    [[ $status -eq 124 ]] || { echo "the program ended with status $status" >&2; return 1; }
+}
+
+case $check in
+    desktop_entry)
+        desktop-file-validate "$entry"
+        ;;
+    metainfo)
+        appstreamcli validate --no-net "$metainfo"
+        grep -q "<release version=\"$(dpkg-deb -f "${packages[0]}" Version)\"" "$metainfo" ||
+            { echo "the metadata does not name the package's version" >&2; exit 1; }
+        ;;
+    unpacked_program)
+        exec=$(sed -n 's/^Exec=//p' "$entry")
+        path=$(sed -n 's/^Path=//p' "$entry")
+        echo "Exec=$exec Path=$path"
+        [[ -x $root$exec && -d $root$path ]] || { echo "Exec= or Path= is not in the package" >&2; exit 1; }
+        missing_icon='cannot load the icon'
+        from_entry=$(run_for_two_seconds "$root$path")
+        if grep -q "$missing_icon" <<<"$from_entry"; then
+            echo "started in Path=, the program did not find its icon: $from_entry" >&2
+            exit 1
+        fi
+        # The same check fails where the icon is not: it can tell the two apart.
+        elsewhere=$(run_for_two_seconds "$root")
+        grep -q "$missing_icon" <<<"$elsewhere" ||
+            { echo "started outside Path=, the program did not report a missing icon" >&2; exit 1; }
+        echo "the program finds its icon in Path=, and reports it missing elsewhere"
+        ;;
+    *)
+        echo "unknown check: $check" >&2
+        exit 2
+        ;;
+esac
