@@ -242,7 +242,7 @@ WordCounter WordTable::to_counter() const {
 struct WordTableCache::State {
     std::weak_ptr<const WordList> stored;  // the stored list last counted
     std::unique_ptr<WorkingSet> unaltered;
-    std::unique_ptr<WorkingSet> altered;  // for the last alteration options other than none
+    std::unique_ptr<WorkingSet> altered;          // for the last alteration options other than none
     std::optional<AlterOptions> current_options;  // those of the last refresh that finished
 
     // The working set of the last refresh, or null before the first.
@@ -252,15 +252,18 @@ struct WordTableCache::State {
         return altered && altered->options() == *current_options ? altered.get() : nullptr;
     }
 
-    void use_stored(const std::shared_ptr<const WordList>& list) {
-        // The stored list is never changed in place: an edit hands in a new list.
-        if (stored.lock() == list) return;
-        // Forget the old list first: the old counts are not held while counting anew, and a
-        // failed count leaves nothing that looks valid.
+    void forget() {
         stored.reset();
         current_options.reset();
         altered.reset();
         unaltered.reset();
+    }
+
+    void use_stored(const std::shared_ptr<const WordList>& list) {
+        if (stored.lock() == list) return;
+        // Forget the old list first: the old counts are not held while counting anew, and a
+        // failed count leaves nothing that looks valid.
+        forget();
         unaltered = std::make_unique<WorkingSet>(
             kNoAlteration, std::make_shared<const CountedWords>(count_words(*list)));
         stored = list;
@@ -277,9 +280,8 @@ struct WordTableCache::State {
 
     std::unique_ptr<WorkingSet> make_altered(const AlterOptions& options) const {
         // When words are only lower-cased the Word order follows from the stored one.
-        const Order* source_order = options.lower_case_only()
-                                        ? unaltered->built_ascending(SortColumn::Word)
-                                        : nullptr;
+        const Order* source_order =
+            options.lower_case_only() ? unaltered->built_ascending(SortColumn::Word) : nullptr;
         std::vector<std::uint32_t> altered_index;
         auto counted = std::make_shared<const CountedWords>(
             count_altered(*unaltered->counted(), options, source_order ? &altered_index : nullptr));
@@ -303,6 +305,10 @@ WordTable WordTableCache::refresh(const std::shared_ptr<const WordList>& stored,
     WorkingSet& set = state_->working_set(alter);
     state_->current_options = alter;
     return select_rows(set, set.order(sort), view);
+}
+
+void WordTableCache::stored_edited(const EditStep& /*step*/, bool /*undone*/) {
+    state_->forget();
 }
 
 void WordTableCache::prepare_search() {
