@@ -28,32 +28,12 @@ public:
         const_iterator(const WordList* list, std::size_t index) : list_(list), index_(index) {}
         std::string_view operator*() const { return (*list_)[index_]; }
         std::string_view operator[](difference_type n) const { return (*list_)[index_ + n]; }
-        const_iterator& operator++() {
-            ++index_;
-            return *this;
-        }
-        const_iterator operator++(int) {
-            auto old = *this;
-            ++index_;
-            return old;
-        }
-        const_iterator& operator--() {
-            --index_;
-            return *this;
-        }
-        const_iterator operator--(int) {
-            auto old = *this;
-            --index_;
-            return old;
-        }
-        const_iterator& operator+=(difference_type n) {
-            index_ += n;
-            return *this;
-        }
-        const_iterator& operator-=(difference_type n) {
-            index_ -= n;
-            return *this;
-        }
+        const_iterator& operator++() { ++index_; return *this; }
+        const_iterator operator++(int) { auto old = *this; ++index_; return old; }
+        const_iterator& operator--() { --index_; return *this; }
+        const_iterator operator--(int) { auto old = *this; --index_; return old; }
+        const_iterator& operator+=(difference_type n) { index_ += n; return *this; }
+        const_iterator& operator-=(difference_type n) { index_ -= n; return *this; }
         friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
         friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
         friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
@@ -61,9 +41,7 @@ public:
             return static_cast<difference_type>(a.index_) - static_cast<difference_type>(b.index_);
         }
         friend bool operator==(const_iterator a, const_iterator b) { return a.index_ == b.index_; }
-        friend auto operator<=>(const_iterator a, const_iterator b) {
-            return a.index_ <=> b.index_;
-        }
+        friend auto operator<=>(const_iterator a, const_iterator b) { return a.index_ <=> b.index_; }
 
     private:
         const WordList* list_ = nullptr;
@@ -95,11 +73,12 @@ public:
     void push_back(std::string_view word);
     std::vector<std::string> to_vector() const;
 
-    // In-place edits, each one pass over the arena from the first position on.
+    // In-place edits, each one pass over the arena from the first position on. Views into the
+    // list are invalid afterwards.
     // Removes the words at `positions` (ascending, distinct), keeping the rest in order.
     void erase(const std::vector<std::size_t>& positions);
     // Inserts `words[k]` so that it lands at `positions[k]` (ascending, distinct) of the grown
-    // list, keeping the other words in order.
+    // list, keeping the other words in order. The words must not lie in this list.
     void insert(const std::vector<std::size_t>& positions,
                 const std::vector<std::string_view>& words);
 

@@ -242,7 +242,7 @@ WordCounter WordTable::to_counter() const {
 struct WordTableCache::State {
     std::weak_ptr<const WordList> stored;  // the stored list last counted
     std::unique_ptr<WorkingSet> unaltered;
-    std::unique_ptr<WorkingSet> altered;          // for the last alteration options other than none
+    std::unique_ptr<WorkingSet> altered;  // for the last alteration options other than none
     std::optional<AlterOptions> current_options;  // those of the last refresh that finished
 
     // The working set of the last refresh, or null before the first.
@@ -280,8 +280,9 @@ struct WordTableCache::State {
 
     std::unique_ptr<WorkingSet> make_altered(const AlterOptions& options) const {
         // When words are only lower-cased the Word order follows from the stored one.
-        const Order* source_order =
-            options.lower_case_only() ? unaltered->built_ascending(SortColumn::Word) : nullptr;
+        const Order* source_order = options.lower_case_only()
+                                        ? unaltered->built_ascending(SortColumn::Word)
+                                        : nullptr;
         std::vector<std::uint32_t> altered_index;
         auto counted = std::make_shared<const CountedWords>(
             count_altered(*unaltered->counted(), options, source_order ? &altered_index : nullptr));

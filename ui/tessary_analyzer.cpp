@@ -486,8 +486,9 @@ void TessaryAnalyzer::update_tessary_display() {
 void TessaryAnalyzer::prepare_search_when_idle() {
     // After the new table has been painted and before the user can type: on a list of
     // millions of words this takes tens of milliseconds that the open no longer waits for.
-    QTimer::singleShot(
-        0, this, [this] { run_command("prepare search", [this] { cache_.prepare_search(); }); });
+    QTimer::singleShot(0, this, [this] {
+        run_command("prepare search", [this] { cache_.prepare_search(); });
+    });
 }
 
 void TessaryAnalyzer::display_tessary() {
