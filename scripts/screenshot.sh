@@ -2,26 +2,30 @@
 # Starts the analyzer under Xvfb, optionally opens a word list through the open-file dialog
 # (and optionally shows the word prompt over the window), and writes a PNG of the screen.
 #
-#   scripts/screenshot.sh [-b BINARY] [-l WORD_LIST] [-p] OUTPUT.png
+#   scripts/screenshot.sh [-b BINARY] [-l WORD_LIST] [-p] [-s] OUTPUT.png
 #     -b  the executable (default: build/ui/tessary_analyzer)
 #     -l  a word list to open through the open-file dialog
 #     -p  after opening, press "Insert" so that the word prompt shows over the window
+#     -s  after opening, select several rows: a click on the second row, Shift+click on the
+#         fourth and Ctrl+click on the sixth
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 binary=build/ui/tessary_analyzer
 word_list=""
 show_prompt=false
-while getopts "b:l:p" option; do
+select_rows=false
+while getopts "b:l:ps" option; do
   case $option in
     b) binary=$OPTARG ;;
     l) word_list=$(realpath "$OPTARG") ;;
     p) show_prompt=true ;;
-    *) echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-p] OUTPUT.png" >&2; exit 2 ;;
+    s) select_rows=true ;;
+    *) echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-p] [-s] OUTPUT.png" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-[[ $# -eq 1 ]] || { echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-p] OUTPUT.png" >&2; exit 2; }
+[[ $# -eq 1 ]] || { echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-p] [-s] OUTPUT.png" >&2; exit 2; }
 output=$(realpath -m "$1")
 
 display=":$((90 + RANDOM % 400))"
@@ -55,6 +59,14 @@ if [[ -n $word_list ]]; then
   sleep 2
   # A clean-up question, if the list needed cleaning: answer No.
   if xdotool search --onlyvisible --name "^$" >/dev/null 2>&1; then xdotool key Escape; sleep 1; fi
+fi
+if $select_rows; then
+  row_y() { echo $((ROW_TOP + ROW_HEIGHT * $1 + ROW_HEIGHT / 2)); }  # row 0 is the first
+  ROW_TOP=${ROW_TOP:-80} ROW_HEIGHT=${ROW_HEIGHT:-20}
+  click_at 100 "$(row_y 1)"
+  xdotool mousemove --window "$window" 100 "$(row_y 3)" keydown shift click 1 keyup shift
+  xdotool mousemove --window "$window" 100 "$(row_y 5)" keydown ctrl click 1 keyup ctrl
+  sleep 0.5
 fi
 if $show_prompt; then
   click_at 60 782  # "Insert", in the button row under the table
