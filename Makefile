@@ -1,8 +1,11 @@
 # Two entry points: `make run` and `make test`. Both install what is missing first.
+# PRESET picks the CMake preset (dev, ci, asan, fuzz); each builds in its own folder.
 PRESET ?= dev
-BUILD_DIR := build
+PRESETS := dev ci asan fuzz
+build_dir = $(if $(filter dev,$(1)),build,build-$(1))
+BUILD_DIR := $(call build_dir,$(PRESET))
 
-.PHONY: deps configure build run test test-asan bench fuzz clean
+.PHONY: deps configure build run test test-asan bench fuzz check-format clean
 
 deps:
 	./scripts/install_deps.sh
@@ -13,6 +16,7 @@ configure: deps
 build: configure
 	cmake --build --preset $(PRESET)
 
+# Started from the repository root: the program finds Resources/ relative to the working directory.
 run: build
 	./$(BUILD_DIR)/ui/tessary_analyzer
 
@@ -20,10 +24,8 @@ test: build
 	ctest --preset $(PRESET)
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
-test-asan: deps
-	cmake --preset asan
-	cmake --build --preset asan
-	ctest --preset asan
+test-asan:
+	$(MAKE) test PRESET=asan
 
 # Each libFuzzer target for FUZZ_SECONDS (clang, sanitizers).
 FUZZ_SECONDS ?= 20
@@ -38,5 +40,9 @@ bench: configure
 	cmake --build --preset $(PRESET) --target tessary_bench generate_words tessary_micro_bench
 	./bench/compare.sh $(BUILD_DIR)
 
+# Every tracked C++ file against .clang-format; lists the files that differ.
+check-format: deps
+	./scripts/check_format.sh
+
 clean:
-	rm -rf $(BUILD_DIR) build-asan build-fuzz
+	rm -rf $(foreach preset,$(PRESETS),$(call build_dir,$(preset)))

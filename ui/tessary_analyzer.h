@@ -27,12 +27,13 @@
 #include "engine/word_table_cache.h"
 #include "ui/word_table_model.h"
 
+#include "tessary_version.h"  // generated: tessary::version, from project(VERSION)
+
 class QCloseEvent;
 class QMouseEvent;
 
 namespace tessary {
 
-inline constexpr char version[] = "2022.1.10000002";
 inline constexpr char icon_path[] = "Resources/file_explorer.png";
 
 enum class UnsavedAnswer { Yes, No, Cancel };
