@@ -74,7 +74,7 @@ public:
     std::function<QString()> ask_open_path;                    // "Select a File"; empty = cancel
     // Title, initial text; a null answer when the prompt closed without a confirmed entry.
     std::function<QString(const QString&, const QString&)> ask_word;
-    std::function<void(const QString&)> show_permission_error;        // the refused path
+    std::function<void(const QString&)> show_permission_error;  // the refused path
 
     // State.
     QWidget* win;
