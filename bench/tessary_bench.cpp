@@ -15,6 +15,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/edit_history.h"
 #include "engine/word_list.h"
 #include "engine/word_list_file.h"
 #include "engine/word_table.h"
@@ -50,7 +51,15 @@ constexpr const char* usage_text =
     "  heading-click  the search text restored (untimed), then a click on the \"Count\"\n"
     "                 heading (\"Length\" when Count is selected)\n"
     "  alter-switch   Ignore Case toggled after that click\n"
-    "  print          writing the table of the open to standard output\n";
+    "  print          writing the table of the open to standard output\n"
+    "Then, each after the open and with its options, edits of the stored list and their\n"
+    "refreshes:\n"
+    "  insert         a new word appended\n"
+    "  remove         every occurrence of one word that occurs a handful of times\n"
+    "  replace        another such word replaced by a new one\n"
+    "  undo           that replace taken back\n"
+    "  redo           and applied again\n"
+    "  remove-many    100,000 distinct words removed at once\n";
 
 class UsageError : public std::runtime_error {
 public:
@@ -267,6 +276,50 @@ void time_interactions(WordTableCache& cache, const std::shared_ptr<const WordLi
     timer.run("alter-switch", [&] { return cache.refresh(stored, switched, o.view, clicked); });
 }
 
+// Distinct words of the table, in table order, that occur between 2 and 9 times.
+std::vector<std::string> rare_words(const WordTable& table, std::size_t wanted) {
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < table.row_count() && words.size() < wanted; ++i) {
+        const WordRow row = table.row(i);
+        if (row.count >= 2 && row.count <= 9) words.emplace_back(row.word);
+    }
+    return words;
+}
+
+// Edits after the open, each with its refresh, as the window runs them (see --times).
+void time_edits(WordTableCache& cache, WordList& stored,
+                const std::shared_ptr<const WordList>& list, const WordTable& opened,
+                const DriverOptions& o, StageTimer& timer) {
+    EditHistory history;
+    const auto edit = [&](std::string_view name, auto command) {
+        timer.run(name, [&] {
+            EditStep step = command();
+            cache.stored_edited(step, false);
+            history.record(std::move(step));
+            return cache.refresh(list, o.alter, o.view, o.sort);
+        });
+    };
+    const auto back_and_forth = [&](std::string_view name, bool undo) {
+        timer.run(name, [&] {
+            const EditStep* step = undo ? history.undo(stored) : history.redo(stored);
+            if (step != nullptr) cache.stored_edited(*step, undo);
+            return cache.refresh(list, o.alter, o.view, o.sort);
+        });
+    };
+    const std::vector<std::string> rare = rare_words(opened, 2);
+    if (rare.size() < 2) return;
+    edit("insert", [&] { return append_entry(stored, "zz-inserted-by-the-driver"); });
+    edit("remove", [&] { return remove_entries(stored, {rare[0]}); });
+    edit("replace",
+         [&] { return replace_entries(stored, {rare[1]}, "zz-replaced-by-the-driver"); });
+    back_and_forth("undo", true);
+    back_and_forth("redo", false);
+    std::vector<std::string> many;
+    const std::size_t count = std::min<std::size_t>(100'000, opened.row_count());
+    for (std::size_t i = 0; i < count; ++i) many.emplace_back(opened.word(i));
+    edit("remove-many", [&] { return remove_entries(stored, many); });
+}
+
 void print_table(const ReadOutcome& read, const WordTable& table, std::optional<std::size_t> rows) {
     OutputBuffer out;
     out << "#cleanup " << std::uint64_t{read.blanks_removed} << " "
@@ -313,7 +366,7 @@ int run(const DriverOptions& o) {
         return 1;
     }
 
-    const auto stored = std::make_shared<const WordList>(std::move(read.words));
+    const auto stored = std::make_shared<WordList>(std::move(read.words));
     WordTableCache cache;
     const WordTable table = o.times ? timed_refresh(cache, stored, o, timer)
                                     : cache.refresh(stored, o.alter, o.view, o.sort);
@@ -326,7 +379,10 @@ int run(const DriverOptions& o) {
         return std::fflush(stdout);
     });
     if (!o.write_path.empty() && !save_working_list(o.write_path, *working)) return 1;
-    return std::ferror(stdout) ? 1 : 0;
+    if (std::ferror(stdout)) return 1;
+    // Last: the edits change the stored list in place, which the working list may be.
+    if (o.times) time_edits(cache, *stored, stored, table, o, timer);
+    return 0;
 }
 
 }  // namespace

@@ -54,6 +54,15 @@ public:
         }
     }
 
+    // Removes the ends of the words at `positions` (ascending, distinct); every later end drops
+    // by the bytes of the removed words before it. One pass from the first position on.
+    void erase_words(const std::vector<std::size_t>& positions);
+
+    // Inserts words of `sizes[k]` bytes so that word k lands at `positions[k]` (ascending,
+    // distinct) of the grown list; every later end rises by the bytes inserted before it.
+    void insert_words(const std::vector<std::size_t>& positions,
+                      const std::vector<std::size_t>& sizes);
+
     friend bool operator==(const WordEnds& a, const WordEnds& b) {
         return a.low_ == b.low_ && a.wraps_ == b.wraps_;
     }
@@ -66,6 +75,9 @@ private:
     }
     std::size_t high_after_wrap(std::size_t i) const noexcept;
     void add_wraps(std::size_t end) { add_wraps_at(size(), end); }
+    std::size_t old_end(const WordEnds& old_high, std::size_t i) const noexcept {
+        return low_[i] + old_high.high(i);
+    }
     void add_wraps_at(std::size_t i, std::size_t end);
     void drop_wraps_from(std::size_t first);
     WordEnds high_part_copy() const;  // the wraps alone, enough to answer high()

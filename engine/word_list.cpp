@@ -1,6 +1,7 @@
 // WordList: construction and growth of the byte arena.
 #include "engine/word_list.h"
 
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -36,6 +37,48 @@ void WordList::reserve(std::size_t words, std::size_t bytes) {
 void WordList::push_back(std::string_view word) {
     bytes_.append(word);
     ends_.push_back(bytes_.size());
+}
+
+void WordList::erase(const std::vector<std::size_t>& positions) {
+    if (positions.empty()) return;
+    // The kept runs between removed words move down as whole blocks.
+    std::size_t write = start(positions.front());
+    for (std::size_t k = 0; k < positions.size(); ++k) {
+        const std::size_t run_begin = ends_[positions[k]];
+        const std::size_t run_end =
+            k + 1 < positions.size() ? start(positions[k + 1]) : bytes_.size();
+        std::memmove(bytes_.data() + write, bytes_.data() + run_begin, run_end - run_begin);
+        write += run_end - run_begin;
+    }
+    bytes_.resize(write);
+    ends_.erase_words(positions);
+}
+
+void WordList::insert(const std::vector<std::size_t>& positions,
+                      const std::vector<std::string_view>& words) {
+    if (positions.empty()) return;
+    std::vector<std::size_t> sizes;
+    sizes.reserve(words.size());
+    std::size_t added = 0;
+    for (std::string_view word : words) {
+        sizes.push_back(word.size());
+        added += word.size();
+    }
+    const std::size_t old_bytes = bytes_.size();
+    bytes_.resize(old_bytes + added);
+    // Back to front: the old run before which word k goes moves up by the bytes of words
+    // 0..k, and word k is written just below it.
+    std::size_t run_end = old_bytes;
+    for (std::size_t k = positions.size(); k-- > 0;) {
+        const std::size_t old_index = positions[k] - k;  // the old word that follows word k
+        const std::size_t run_begin = start(old_index);
+        std::memmove(bytes_.data() + run_begin + added, bytes_.data() + run_begin,
+                     run_end - run_begin);
+        added -= sizes[k];
+        std::memcpy(bytes_.data() + run_begin + added, words[k].data(), sizes[k]);
+        run_end = run_begin;
+    }
+    ends_.insert_words(positions, sizes);
 }
 
 std::vector<std::string> WordList::to_vector() const {

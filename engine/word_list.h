@@ -73,11 +73,22 @@ public:
     void push_back(std::string_view word);
     std::vector<std::string> to_vector() const;
 
+    // In-place edits, each one pass over the arena from the first position on. Views into the
+    // list are invalid afterwards.
+    // Removes the words at `positions` (ascending, distinct), keeping the rest in order.
+    void erase(const std::vector<std::size_t>& positions);
+    // Inserts `words[k]` so that it lands at `positions[k]` (ascending, distinct) of the grown
+    // list, keeping the other words in order. The words must not lie in this list.
+    void insert(const std::vector<std::size_t>& positions,
+                const std::vector<std::string_view>& words);
+
     friend bool operator==(const WordList& a, const WordList& b) {
         return a.ends_ == b.ends_ && a.bytes_ == b.bytes_;
     }
 
 private:
+    std::size_t start(std::size_t i) const noexcept { return i == 0 ? 0 : ends_[i - 1]; }
+
     std::string bytes_;
     WordEnds ends_;
 };

@@ -252,15 +252,18 @@ struct WordTableCache::State {
         return altered && altered->options() == *current_options ? altered.get() : nullptr;
     }
 
-    void use_stored(const std::shared_ptr<const WordList>& list) {
-        // The stored list is never changed in place: an edit hands in a new list.
-        if (stored.lock() == list) return;
-        // Forget the old list first: the old counts are not held while counting anew, and a
-        // failed count leaves nothing that looks valid.
+    void forget() {
         stored.reset();
         current_options.reset();
         altered.reset();
         unaltered.reset();
+    }
+
+    void use_stored(const std::shared_ptr<const WordList>& list) {
+        if (stored.lock() == list) return;
+        // Forget the old list first: the old counts are not held while counting anew, and a
+        // failed count leaves nothing that looks valid.
+        forget();
         unaltered = std::make_unique<WorkingSet>(
             kNoAlteration, std::make_shared<const CountedWords>(count_words(*list)));
         stored = list;
@@ -303,6 +306,10 @@ WordTable WordTableCache::refresh(const std::shared_ptr<const WordList>& stored,
     WorkingSet& set = state_->working_set(alter);
     state_->current_options = alter;
     return select_rows(set, set.order(sort), view);
+}
+
+void WordTableCache::stored_edited(const EditStep& /*step*/, bool /*undone*/) {
+    state_->forget();
 }
 
 void WordTableCache::prepare_search() {

@@ -34,6 +34,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/edit_history.h"
 #include "engine/unicode_text.h"
 #include "engine/word_counting.h"
 #include "engine/word_list.h"
@@ -84,10 +85,15 @@ public:
     WordTableCache(const WordTableCache&) = delete;
     WordTableCache& operator=(const WordTableCache&) = delete;
 
-    // The stored list is identified by its pointer: an edit must hand in a new list. The cache
-    // does not keep the stored list alive; a null list counts as an empty one.
+    // The stored list is identified by its pointer: a list edited in place is announced
+    // through stored_edited, any other change hands in a new list. The cache does not keep the
+    // stored list alive; a null list counts as an empty one.
     WordTable refresh(const std::shared_ptr<const WordList>& stored, const AlterOptions& alter,
                       const ViewOptions& view, const SortState& sort);
+
+    // The stored list of the last refresh was edited in place by `step`, or taken back by it
+    // when `undone`. The next refresh must hand in the same list.
+    void stored_edited(const EditStep& step, bool undone);
 
     // Builds what the first search or filter of the last refresh's working list needs (its
     // lower-cased words and letter flags) unless built already. A refresh builds them when it

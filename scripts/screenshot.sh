@@ -2,10 +2,12 @@
 # Starts the analyzer under Xvfb, optionally opens a word list through the open-file dialog
 # (and optionally shows the word prompt over the window), and writes a PNG of the screen.
 #
-#   scripts/screenshot.sh [-b BINARY] [-l WORD_LIST] [-p] [-w] OUTPUT.png
+#   scripts/screenshot.sh [-b BINARY] [-l WORD_LIST] [-p] [-s] [-w] OUTPUT.png
 #     -b  the executable (default: build/ui/tessary_analyzer)
 #     -l  a word list to open through the open-file dialog
 #     -p  after opening, press "Insert" so that the word prompt shows over the window
+#     -s  after opening, select several rows: a click on the second row, Shift+click on the
+#         fourth and Ctrl+click on the sixth
 #     -w  only the main window, not the whole screen
 #
 # It prints the font that stands in for Arial: the window's text is laid out for Arial's metrics,
@@ -17,17 +19,19 @@ binary=build/ui/tessary_analyzer
 word_list=""
 show_prompt=false
 only_window=false
-while getopts "b:l:pw" option; do
+select_rows=false
+while getopts "b:l:psw" option; do
   case $option in
     b) binary=$OPTARG ;;
     l) word_list=$(realpath "$OPTARG") ;;
     p) show_prompt=true ;;
+    s) select_rows=true ;;
     w) only_window=true ;;
-    *) echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-p] [-w] OUTPUT.png" >&2; exit 2 ;;
+    *) echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-p] [-s] [-w] OUTPUT.png" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-[[ $# -eq 1 ]] || { echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-p] [-w] OUTPUT.png" >&2; exit 2; }
+[[ $# -eq 1 ]] || { echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-p] [-s] [-w] OUTPUT.png" >&2; exit 2; }
 output=$(realpath -m "$1")
 
 arial=$(fc-match Arial)
@@ -68,6 +72,14 @@ if [[ -n $word_list ]]; then
   sleep 2
   # A clean-up question, if the list needed cleaning: answer No.
   if xdotool search --onlyvisible --name "^$" >/dev/null 2>&1; then xdotool key Escape; sleep 1; fi
+fi
+if $select_rows; then
+  row_y() { echo $((ROW_TOP + ROW_HEIGHT * $1 + ROW_HEIGHT / 2)); }  # row 0 is the first
+  ROW_TOP=${ROW_TOP:-80} ROW_HEIGHT=${ROW_HEIGHT:-20}
+  click_at 100 "$(row_y 1)"
+  xdotool mousemove --window "$window" 100 "$(row_y 3)" keydown shift click 1 keyup shift
+  xdotool mousemove --window "$window" 100 "$(row_y 5)" keydown ctrl click 1 keyup ctrl
+  sleep 0.5
 fi
 if $show_prompt; then
   click_at 60 782  # "Insert", in the button row under the table

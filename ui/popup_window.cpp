@@ -42,7 +42,10 @@ PopupWindow::~PopupWindow() {
 void PopupWindow::cleanup() {
     if (!win) return;
     const QString entry = text_box->text();
-    if (!entry.isEmpty()) text = entry;
+    if (!entry.isEmpty()) {
+        text = entry;
+        confirmed = true;
+    }
     win->close();
 }
 

@@ -29,6 +29,7 @@ public:
     // The window deletes itself when closed, so every pointer into it is guarded.
     QPointer<QWidget> win;
     QString text;
+    bool confirmed = false;  // a non-empty entry was confirmed
     QPointer<QLineEdit> text_box;
     QPointer<QPushButton> button;
 };

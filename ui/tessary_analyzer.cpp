@@ -135,6 +135,7 @@ TessaryAnalyzer::TessaryAnalyzer(QWidget* win) : QObject(win), win(win) {
     connect_controls();
     install_window_keys(*this);
     new FileDrop(win, [this](const QString& path) { open_dropped_file(path); });
+    install_edit_keys();
     win->installEventFilter(this);  // the close request
 }
 
@@ -218,7 +219,7 @@ QWidget* TessaryAnalyzer::build_table() {
     model = new WordTableModel(this);
     tree->setModel(model);
     tree->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree->setShowGrid(false);
     tree->setWordWrap(false);
@@ -402,7 +403,7 @@ void TessaryAnalyzer::install_default_questions() {
         NormalCursor cursor;
         PopupWindow popup(win, title, initial_text);
         popup.wait();
-        return popup.text;
+        return popup.confirmed ? popup.text : QString();
     };
     show_permission_error = [this](const QString& path) {
         NormalCursor cursor;
@@ -622,7 +623,8 @@ void TessaryAnalyzer::open_tessary(const std::function<QString()>& choose_path) 
         tessary_path = path;
         browse_path->clear();
         browse_path->setText(chosen);
-        tessary = std::make_shared<const WordList>(std::move(outcome->words));
+        tessary = std::make_shared<WordList>(std::move(outcome->words));
+        edit_history.clear();
         enable_buttons();
         set_default_selections();
         if (outcome->answer == CleanupAnswer::Yes) save_tessary_changes();
@@ -644,6 +646,7 @@ bool TessaryAnalyzer::save_tessary_changes() {
     if (!temp_tessary) throw std::logic_error("the working list is not available");
     if (!write_list(*temp_tessary)) return false;
     unsaved_changes = false;
+    edit_history.mark_saved();
     return true;
 }
 
@@ -655,7 +658,8 @@ void TessaryAnalyzer::refresh_changes() {
         BusyCursor busy;
         std::optional<ReadOutcome> outcome = read_tessary(*tessary_path);
         if (!outcome) return;
-        tessary = std::make_shared<const WordList>(std::move(outcome->words));
+        tessary = std::make_shared<WordList>(std::move(outcome->words));
+        edit_history.clear();
         update_tessary_display();
         // The clean-up question announced the cleaning of the file as read: write exactly
         // that, not the list as the still-ticked alteration options change it.
@@ -668,49 +672,6 @@ void TessaryAnalyzer::close_window(QCloseEvent* event) {
     event->ignore();
     run_command("Close", [this, event] {
         if (settle_unsaved_changes(unsaved_before_exit)) event->accept();
-    });
-}
-
-void TessaryAnalyzer::replace_stored_list(WordList words) {
-    BusyCursor busy;
-    tessary = std::make_shared<const WordList>(std::move(words));
-    update_tessary_display();
-}
-
-std::optional<std::string> TessaryAnalyzer::selected_word() const {
-    const QModelIndexList rows = tree->selectionModel()->selectedRows();
-    if (rows.isEmpty() || !word_counter) return std::nullopt;
-    const int row = rows.first().row();
-    if (row < 0 || static_cast<std::size_t>(row) >= word_counter->row_count()) return std::nullopt;
-    return std::string(word_counter->row(static_cast<std::size_t>(row)).word);
-}
-
-void TessaryAnalyzer::insert_word() {
-    run_command("Insert", [this] {
-        if (!tessary) return;
-        const QString word = ask_word("Insert a new word", QString());
-        if (word.isEmpty()) return;
-        replace_stored_list(append_word(*tessary, word.toStdString()));
-        unsaved_changes = true;
-    });
-}
-
-void TessaryAnalyzer::remove_word() {
-    run_command("Remove", [this] {
-        const std::optional<std::string> word = selected_word();
-        if (!word || !tessary) return;
-        replace_stored_list(::tessary::remove_word(*tessary, *word));
-        unsaved_changes = true;
-    });
-}
-
-void TessaryAnalyzer::edit_word() {
-    run_command("Edit", [this] {
-        const std::optional<std::string> word = selected_word();
-        if (!word || !tessary) return;
-        const QString answer = ask_word("Edit a current word", QString::fromStdString(*word));
-        replace_stored_list(replace_word(*tessary, *word, answer.toStdString()));
-        unsaved_changes = true;
     });
 }
 

@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/edit_history.h"
 #include "engine/word_list.h"
 #include "engine/word_list_file.h"
 #include "engine/word_table.h"
@@ -65,20 +66,26 @@ public:
     void remove_word();
     void edit_word();
     void tree_right_click(int y, QPoint screen_position);
+    // Takes back the last edit, or applies the last one taken back again (edit_commands.cpp).
+    void undo_edit();
+    void redo_edit();
 
     // The questions that need a person. They default to the real dialogs; tests replace them.
     YesNoQuestion ask_cleanup;                                 // clean-up after a read
     std::function<UnsavedAnswer(const QString&)> ask_unsaved;  // "Unsaved Changes"
     std::function<QString()> ask_open_path;                    // "Select a File"; empty = cancel
-    std::function<QString(const QString&, const QString&)> ask_word;  // title, initial text
-    std::function<void(const QString&)> show_permission_error;        // the refused path
+    // Title, initial text; a null answer when the prompt closed without a confirmed entry.
+    std::function<QString(const QString&, const QString&)> ask_word;
+    std::function<void(const QString&)> show_permission_error;  // the refused path
 
     // State.
     QWidget* win;
     static constexpr int win_width = 750;
     static constexpr int win_height = 800;
     std::optional<std::string> tessary_path;
-    std::shared_ptr<const WordList> tessary;
+    // Edited in place by the edit commands, undo and redo; the history keeps their steps.
+    std::shared_ptr<WordList> tessary;
+    EditHistory edit_history;
     // The working list, built from the cache only when a save needs it: with an alteration
     // on, building it costs a copy of the whole list, which a refresh must not pay.
     std::shared_ptr<const WordList> temp_tessary;
@@ -150,8 +157,13 @@ private:
     void open_tessary(const std::function<QString()>& choose_path);
     bool write_list(const WordList& words);
     std::optional<ReadOutcome> read_tessary(const std::string& path);
+    // The word of the highest selected row (edit_commands.cpp).
     std::optional<std::string> selected_word() const;
-    void replace_stored_list(WordList words);
+    // The edit commands' share (edit_commands.cpp).
+    void install_edit_keys();
+    std::vector<std::string> selected_words() const;
+    void apply_edit(EditStep step);
+    void show_history_step(const EditStep* step, bool undone);
 
     WordTableCache cache_;
     int command_depth_ = 0;

@@ -42,8 +42,8 @@ TEST(WordEnds, FindsTheFirstWordEndingAfterAnOffset) {
     const struct {
         std::size_t offset;
         std::size_t first;
-    } cases[] = {{0, 1}, {2, 1}, {3, 2}, {k4G - 1, 3}, {k4G, 5}, {2 * k4G, 6},
-                 {3 * k4G + 7, 8}, {4 * k4G + 1, 10}};
+    } cases[] = {{0, 1},   {2, 1},       {3, 2},           {k4G - 1, 3},
+                 {k4G, 5}, {2 * k4G, 6}, {3 * k4G + 7, 8}, {4 * k4G + 1, 10}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.offset);
         EXPECT_EQ(ends.first_ending_after(c.offset), c.first);
@@ -63,9 +63,59 @@ TEST(WordEnds, LowersEndsBackAcrossBoundaries) {
         seen.push_back(end);
         return end - kCut;
     });
-    EXPECT_EQ(seen, std::vector<std::size_t>(kAcrossBoundaries.begin() + 3, kAcrossBoundaries.end()));
+    EXPECT_EQ(seen,
+              std::vector<std::size_t>(kAcrossBoundaries.begin() + 3, kAcrossBoundaries.end()));
     EXPECT_EQ(values(ends), expected);
     EXPECT_EQ(ends, from(expected));
+}
+
+// Word sizes from ends, and ends from sizes: the plain model of erase and insert.
+std::vector<std::size_t> sizes_of(const std::vector<std::size_t>& ends) {
+    std::vector<std::size_t> sizes;
+    for (std::size_t i = 0; i < ends.size(); ++i) sizes.push_back(ends[i] - (i ? ends[i - 1] : 0));
+    return sizes;
+}
+
+std::vector<std::size_t> ends_of(const std::vector<std::size_t>& sizes) {
+    std::vector<std::size_t> ends;
+    std::size_t end = 0;
+    for (std::size_t size : sizes) ends.push_back(end += size);
+    return ends;
+}
+
+TEST(WordEnds, ErasesAndInsertsWordsAcrossBoundaries) {
+    // Words of 0, 3 bytes, almost 4 GiB, a word of 12 GiB crossing several boundaries at once.
+    const struct {
+        const char* name;
+        std::vector<std::size_t> positions;
+        std::vector<std::size_t> inserted_sizes;  // empty: an erase
+    } cases[] = {
+        {"erase the first", {0}, {}},
+        {"erase the long word", {6}, {}},
+        {"erase before and after a boundary", {2, 3, 9}, {}},
+        {"erase the last", {9}, {}},
+        {"insert at the front", {0}, {5}},
+        {"insert past a boundary", {2, 4}, {k4G, 0}},
+        {"insert at the end", {10, 11}, {1, 3 * k4G}},
+        {"insert runs", {1, 2, 3, 8}, {7, 0, 2, 9}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WordEnds ends = from(kAcrossBoundaries);
+        std::vector<std::size_t> sizes = sizes_of(kAcrossBoundaries);
+        if (c.inserted_sizes.empty()) {
+            for (std::size_t k = c.positions.size(); k-- > 0;)
+                sizes.erase(sizes.begin() + static_cast<std::ptrdiff_t>(c.positions[k]));
+            ends.erase_words(c.positions);
+        } else {
+            for (std::size_t k = 0; k < c.positions.size(); ++k)
+                sizes.insert(sizes.begin() + static_cast<std::ptrdiff_t>(c.positions[k]),
+                             c.inserted_sizes[k]);
+            ends.insert_words(c.positions, c.inserted_sizes);
+        }
+        EXPECT_EQ(values(ends), ends_of(sizes));
+        EXPECT_EQ(ends, from(ends_of(sizes)));  // the wraps too
+    }
 }
 
 }  // namespace
