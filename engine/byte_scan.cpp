@@ -64,10 +64,6 @@ std::size_t find_non_ascii(const char* bytes, std::size_t pos, std::size_t size)
     return find_non_ascii_by_words(bytes, pos, size);
 }
 
-bool is_ascii(std::string_view text) noexcept {
-    return find_non_ascii(text.data(), 0, text.size()) == text.size();
-}
-
 std::size_t count_field_separators(std::string_view text) noexcept {
 #if defined(__SSE2__)
     const char* const p = text.data();

@@ -92,7 +92,9 @@ constexpr std::array<bool, 256> stop_byte_table(std::string_view bytes) {
 std::size_t find_non_ascii(const char* bytes, std::size_t pos, std::size_t size) noexcept;
 
 // True when every byte is ASCII.
-bool is_ascii(std::string_view text) noexcept;
+inline bool is_ascii(std::string_view text) noexcept {
+    return find_non_ascii(text.data(), 0, text.size()) == text.size();
+}
 
 // The number of UTF-8 continuation bytes; the code points of valid UTF-8 are the others.
 inline std::size_t count_continuation_bytes(std::string_view text) noexcept;
@@ -100,11 +102,12 @@ inline std::size_t count_continuation_bytes(std::string_view text) noexcept;
 // The number of field separators: commas, CRs and LFs.
 std::size_t count_field_separators(std::string_view text) noexcept;
 
-// Moves the bytes from `from` up to the next field stop (comma, CR, LF or NUL) down to `to`
-// and returns how many there were. Needs to <= from <= size and a NUL at text[size]. Bytes
-// from the stop on are left alone; those between the moved ones' end and the stop may change.
-inline std::size_t move_until_field_stop(char* text, std::size_t from, std::size_t to,
-                                         std::size_t size) noexcept;
+// Moves the bytes from `read` up to the next field stop (comma, CR, LF or NUL) down to `write`
+// and advances both offsets past them, so that `read` is at the stop. Needs write <= read <=
+// size and a NUL at text[size]. Bytes from the stop on are left alone; those between the moved
+// ones' new end and the stop may change.
+inline void move_until_field_stop(char* text, std::size_t& read, std::size_t& write,
+                                  std::size_t size) noexcept;
 
 // Words of eight bytes, each a lane: per-byte tests with plain 64-bit arithmetic.
 namespace swar {
@@ -163,12 +166,12 @@ std::size_t find_non_ascii(const char* bytes, std::size_t pos, std::size_t size)
 std::size_t count_field_separators(std::string_view text) noexcept;
 
 // Eight bytes at a time where the words are little-endian, then byte by byte.
-inline std::size_t move_until_field_stop(char* text, std::size_t from, std::size_t to,
-                                         std::size_t size) noexcept {
-    // Local offsets: a store through a char pointer may alias whatever the caller keeps in
-    // memory, so offsets read from there would be reloaded on every byte.
-    std::size_t r = from;
-    std::size_t w = to;
+inline void move_until_field_stop(char* text, std::size_t& read, std::size_t& write,
+                                  std::size_t size) noexcept {
+    // Local offsets, written back once: a store through a char pointer may alias the caller's,
+    // which would force the compiler to reload them on every byte.
+    std::size_t r = read;
+    std::size_t w = write;
     if constexpr (std::endian::native == std::endian::little) {
         // Storing a whole word at w <= r only overwrites bytes that it has already read.
         while (size - r >= 8) {
@@ -181,7 +184,9 @@ inline std::size_t move_until_field_stop(char* text, std::size_t from, std::size
                 } else {
                     for (std::size_t i = 0; i < plain; ++i) text[w + i] = text[r + i];
                 }
-                return r + plain - from;
+                read = r + plain;
+                write = w + plain;
+                return;
             }
             std::memcpy(text + w, &chunk, sizeof chunk);
             r += 8;
@@ -191,16 +196,17 @@ inline std::size_t move_until_field_stop(char* text, std::size_t from, std::size
     for (char c = text[r]; !field_stop_bytes[static_cast<unsigned char>(c)]; c = text[++r]) {
         text[w++] = c;
     }
-    return r - from;
+    read = r;
+    write = w;
 }
 
 }  // namespace scalar
 
-inline std::size_t move_until_field_stop(char* text, std::size_t from, std::size_t to,
-                                         std::size_t size) noexcept {
+inline void move_until_field_stop(char* text, std::size_t& read, std::size_t& write,
+                                  std::size_t size) noexcept {
 #if defined(__SSE2__)
-    std::size_t r = from;
-    std::size_t w = to;
+    std::size_t r = read;
+    std::size_t w = write;
     // Storing a whole block at w <= r only overwrites bytes that it has already read.
     const __m128i comma = _mm_set1_epi8(',');
     const __m128i line_feed = _mm_set1_epi8('\n');
@@ -219,16 +225,20 @@ inline std::size_t move_until_field_stop(char* text, std::size_t from, std::size
             } else {
                 std::memmove(text + w, text + r, plain);
             }
-            return r + plain - from;
+            read = r + plain;
+            write = w + plain;
+            return;
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(text + w), block);
         r += 16;
         w += 16;
     }
     // Fewer than sixteen bytes left.
-    return r - from + scalar::move_until_field_stop(text, r, w, size);
+    scalar::move_until_field_stop(text, r, w, size);
+    read = r;
+    write = w;
 #else
-    return scalar::move_until_field_stop(text, from, to, size);
+    scalar::move_until_field_stop(text, read, write, size);
 #endif
 }
 

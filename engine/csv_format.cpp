@@ -80,9 +80,7 @@ private:
 
     // Moves the field's bytes up to the next comma, line end or NUL down to w_.
     void copy_unquoted() {
-        const std::size_t length = move_until_field_stop(s_, r_, w_, size_);
-        r_ += length;
-        w_ += length;
+        move_until_field_stop(s_, r_, w_, size_);
         if (s_[r_] == '\0') check_end_of_text();
     }
 

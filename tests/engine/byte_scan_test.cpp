@@ -176,19 +176,23 @@ TEST(ByteScan, CountsFieldSeparatorsInBothForms) {
     }
 }
 
-using MoveUntilFieldStop = std::size_t (*)(char*, std::size_t, std::size_t, std::size_t);
+using MoveUntilFieldStop = void (*)(char*, std::size_t&, std::size_t&, std::size_t);
 
-// Moves the run at `from` down by `gap` bytes with `move` and checks the run's length, the
-// moved bytes, and that nothing from the stop on was touched.
+// Moves the run at `from` down by `gap` bytes with `move` and checks where both offsets end,
+// the moved bytes, and that nothing before them or from the stop on was touched.
 void check_move(MoveUntilFieldStop move, const std::string& original, std::size_t from,
                 std::size_t gap) {
     const std::size_t stop = original.find_first_of(std::string(",\r\n\0", 4), from);
-    const std::size_t expected = (stop == std::string::npos ? original.size() : stop) - from;
+    const std::size_t length = (stop == std::string::npos ? original.size() : stop) - from;
     std::string text = original;
     const std::size_t to = from - gap;
-    ASSERT_EQ(move(text.data(), from, to, text.size()), expected);
-    EXPECT_EQ(text.substr(to, expected), original.substr(from, expected));
-    EXPECT_EQ(text.substr(from + expected), original.substr(from + expected));
+    std::size_t read = from;
+    std::size_t write = to;
+    move(text.data(), read, write, text.size());
+    ASSERT_EQ(read, from + length);
+    ASSERT_EQ(write, to + length);
+    EXPECT_EQ(text.substr(to, length), original.substr(from, length));
+    EXPECT_EQ(text.substr(from + length), original.substr(from + length));
     EXPECT_EQ(text.substr(0, to), original.substr(0, to));
 }
 
