@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/word_generator.h"
+#include "engine/byte_scan.h"
 #include "engine/csv_format.h"
 #include "engine/unicode_text.h"
 #include "engine/word_counting.h"
@@ -60,13 +61,6 @@ const WordList& sample_vocabulary(std::int64_t words) {
     return it->second;
 }
 
-bool is_ascii(std::string_view word) {
-    for (unsigned char c : word) {
-        if (c >= 0x80) return false;
-    }
-    return true;
-}
-
 std::vector<std::string> vocabulary_words(std::int64_t words, bool ascii) {
     std::vector<std::string> picked;
     for (std::string_view word : sample_vocabulary(words)) {
@@ -85,6 +79,36 @@ void list_sizes(benchmark::internal::Benchmark* b) {
 void set_words_processed(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+// ---- byte scans: argument 1 for the SSE2 form (where built with it), 0 for the scalar one ----
+
+void set_bytes_processed(benchmark::State& state, const std::string& text) {
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+void BM_count_field_separators(benchmark::State& state) {
+    const std::string& text = sample_text(large_list);
+    const auto count = state.range(0) ? count_field_separators : scalar::count_field_separators;
+    for (auto _ : state) benchmark::DoNotOptimize(count(text));
+    set_bytes_processed(state, text);
+}
+BENCHMARK(BM_count_field_separators)->Arg(1)->Arg(0)->ArgName("sse2");
+
+// Every non-ASCII byte of a file's text, found one after another as lower_words does.
+void BM_find_non_ascii(benchmark::State& state) {
+    const std::string& text = sample_text(large_list);
+    const auto find = state.range(0) ? find_non_ascii : scalar::find_non_ascii;
+    for (auto _ : state) {
+        std::size_t found = 0;
+        for (std::size_t pos = find(text.data(), 0, text.size()); pos < text.size();
+             pos = find(text.data(), pos + 1, text.size())) {
+            ++found;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    set_bytes_processed(state, text);
+}
+BENCHMARK(BM_find_non_ascii)->Arg(1)->Arg(0)->ArgName("sse2");
 
 // ---- reading ----
 

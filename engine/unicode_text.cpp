@@ -5,13 +5,7 @@
 #include <unicode/casemap.h>
 #include <unicode/uchar.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -21,22 +15,6 @@ namespace tessary {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
-
-bool is_ascii_letter(unsigned char c) noexcept {
-    return static_cast<unsigned char>((c | 0x20) - 'a') < 26;
-}
-
-bool is_ascii_digit(unsigned char c) noexcept {
-    return static_cast<unsigned char>(c - '0') < 10;
-}
-
-char ascii_lower(char c) noexcept {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c | 0x20) : c;
-}
-
-bool is_continuation(unsigned char c) noexcept {
-    return (c & 0xC0) == 0x80;
-}
 
 // Decodes one well-formed UTF-8 sequence at `pos`; false for anything ill-formed (overlong,
 // surrogate, beyond U+10FFFF, truncated).
@@ -87,41 +65,8 @@ bool append_lower_by_character(std::string_view utf8, std::string& out) {
 
 }  // namespace
 
-bool is_ascii(std::string_view utf8) noexcept {
-    return find_non_ascii(utf8.data(), 0, utf8.size()) == utf8.size();
-}
-
-std::size_t find_non_ascii(const char* bytes, std::size_t pos, std::size_t size) noexcept {
-#if defined(__SSE2__)
-    // Sixteen bytes at a time, and the mask of their top bits says where the first one is.
-    for (; pos + 16 <= size; pos += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + pos));
-        const auto high = static_cast<unsigned>(_mm_movemask_epi8(block));
-        if (high != 0) return pos + static_cast<std::size_t>(__builtin_ctz(high));
-    }
-#endif
-    for (; pos + 8 <= size; pos += 8) {
-        std::uint64_t chunk;
-        std::memcpy(&chunk, bytes + pos, 8);
-        if ((chunk & 0x8080808080808080ULL) != 0) break;
-    }
-    while (pos < size && static_cast<unsigned char>(bytes[pos]) < 0x80) ++pos;
-    return pos;
-}
-
 std::size_t code_point_length(std::string_view utf8) noexcept {
-    // Every byte but a continuation byte (10xxxxxx) starts a code point; eight at a time.
-    std::size_t continuations = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= utf8.size(); i += 8) {
-        std::uint64_t chunk;
-        std::memcpy(&chunk, utf8.data() + i, 8);
-        continuations +=
-            static_cast<std::size_t>(std::popcount(chunk & ~(chunk << 1) & 0x8080808080808080ULL));
-    }
-    for (; i < utf8.size(); ++i)
-        continuations += is_continuation(static_cast<unsigned char>(utf8[i]));
-    return utf8.size() - continuations;
+    return utf8.size() - count_continuation_bytes(utf8);
 }
 
 char32_t next_code_point(std::string_view utf8, std::size_t& pos) noexcept {
@@ -151,7 +96,7 @@ char32_t next_code_point(std::string_view utf8, std::size_t& pos) noexcept {
     }
     for (std::size_t i = 1; i <= extra; ++i) {
         const auto byte = static_cast<unsigned char>(utf8[pos + i]);
-        if (!is_continuation(byte)) {
+        if (!is_continuation_byte(utf8[pos + i])) {
             ++pos;
             return kReplacement;
         }
@@ -169,9 +114,7 @@ std::string to_lower(std::string_view utf8) {
 
 void append_lower(std::string_view utf8, std::string& out) {
     if (is_ascii(utf8)) {
-        const std::size_t start = out.size();
-        out.append(utf8);
-        for (std::size_t i = start; i < out.size(); ++i) out[i] = ascii_lower(out[i]);
+        append_ascii_lower(utf8.data(), utf8.size(), out);
         return;
     }
     if (append_lower_by_character(utf8, out)) return;
@@ -194,13 +137,13 @@ void append_full_lower(std::string_view utf8, std::string& out) {
 }
 
 bool is_letter(char32_t c) noexcept {
-    if (c < 0x80) return is_ascii_letter(static_cast<unsigned char>(c));
+    if (c < 0x80) return is_ascii_letter(static_cast<char>(c));
     return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_L_MASK) != 0;
 }
 
 bool is_alphanumeric(char32_t c) noexcept {
     if (c < 0x80) {
-        const auto byte = static_cast<unsigned char>(c);
+        const auto byte = static_cast<char>(c);
         return is_ascii_letter(byte) || is_ascii_digit(byte);
     }
     return is_letter(c) ||
@@ -211,8 +154,8 @@ bool is_alpha_word(std::string_view utf8) noexcept {
     if (utf8.empty()) return false;
     std::size_t pos = 0;
     while (pos < utf8.size()) {
-        const auto byte = static_cast<unsigned char>(utf8[pos]);
-        if (byte < 0x80) {
+        const char byte = utf8[pos];
+        if (static_cast<unsigned char>(byte) < 0x80) {
             if (!is_ascii_letter(byte)) return false;
             ++pos;
         } else if (!is_letter_by_table(next_code_point(utf8, pos))) {

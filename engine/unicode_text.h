@@ -5,13 +5,10 @@
 #include <string>
 #include <string_view>
 
+// is_ascii and find_non_ascii, which tell where the ASCII fast paths below apply.
+#include "engine/byte_scan.h"
+
 namespace tessary {
-
-// True when every byte is ASCII (the fast paths below take this road).
-bool is_ascii(std::string_view utf8) noexcept;
-
-// The position of the first byte at or after `pos` that is not ASCII, or `size`.
-std::size_t find_non_ascii(const char* bytes, std::size_t pos, std::size_t size) noexcept;
 
 // Number of code points of valid UTF-8 text.
 std::size_t code_point_length(std::string_view utf8) noexcept;

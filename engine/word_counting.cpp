@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <utility>
 
+#include "engine/byte_scan.h"
 #include "engine/huge_pages.h"
 #include "engine/unicode_text.h"
 
@@ -15,18 +15,6 @@ namespace tessary {
 namespace {
 
 constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
-
-std::uint64_t load64(const char* p) noexcept {
-    std::uint64_t value;
-    std::memcpy(&value, p, 8);
-    return value;
-}
-
-std::uint32_t load32(const char* p) noexcept {
-    std::uint32_t value;
-    std::memcpy(&value, p, 4);
-    return value;
-}
 
 std::uint64_t mix(std::uint64_t h) noexcept {
     h ^= h >> 33;
@@ -65,29 +53,6 @@ std::uint64_t hash_word(std::string_view word) noexcept {
         h ^= h >> 29;
     }
     return mix(h ^ load64(p + n - 8));
-}
-
-// Word equality without a library call for the short words that make up most lists.
-bool same_word(std::string_view a, std::string_view b) noexcept {
-    const std::size_t n = a.size();
-    if (n != b.size()) return false;
-    if (n >= 8 && n <= 16) {
-        return load64(a.data()) == load64(b.data()) &&
-               load64(a.data() + n - 8) == load64(b.data() + n - 8);
-    }
-    if (n >= 4 && n < 8) {
-        return load32(a.data()) == load32(b.data()) &&
-               load32(a.data() + n - 4) == load32(b.data() + n - 4);
-    }
-    return a == b;
-}
-
-bool is_ascii_letter(char c) noexcept {
-    return static_cast<unsigned char>((c | 0x20) - 'a') < 26;
-}
-
-char ascii_lower(char c) noexcept {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c | 0x20) : c;
 }
 
 // Words are counted in batches: every lookup of a batch first prefetches its slot, then the
@@ -183,7 +148,7 @@ private:
                 return index;
             }
             const std::uint32_t index = slot - 1;
-            if (same_word(word(index), w)) {
+            if (same_bytes(word(index), w)) {
                 counts_[index] += count;
                 return index;
             }
@@ -218,15 +183,6 @@ private:
     std::vector<std::uint64_t> counts_;
     std::vector<std::uint32_t> slots_;  // index + 1; 0 is empty
 };
-
-void append_ascii_lower(const char* begin, std::size_t n, std::string& out) {
-    const std::size_t start = out.size();
-    out.append(begin, n);
-    for (std::size_t i = start; i < out.size(); ++i) {
-        const auto c = static_cast<unsigned char>(out[i]);
-        out[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    }
-}
 
 }  // namespace
 

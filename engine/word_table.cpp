@@ -6,14 +6,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/byte_scan.h"
 #include "engine/unicode_text.h"
 
 namespace tessary {
 namespace {
-
-bool is_ascii_letter(char c) noexcept {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 bool contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;

@@ -110,11 +110,18 @@ TEST(UnicodeText, ToLowerAgreesWithTheWholeStringMappingInContext) {
 
 TEST(UnicodeText, LengthCountsCodePoints) {
     const std::pair<std::string, std::size_t> cases[] = {
-        {"", 0},           {"apple", 5},        {"caf\u00E9", 4}, {"cafe\u0301", 5},
-        {"\U0001D538", 1}, {"a\U0001F600b", 3}, {"\u0130", 1},
+        {"", 0},
+        {"apple", 5},
+        {"caf\u00E9", 4},
+        {"cafe\u0301", 5},
+        {"\U0001D538", 1},
+        {"a\U0001F600b", 3},
+        {"\u0130", 1},
         // Longer than one eight-byte block, with sequences across the blocks' edges.
-        {"strawberries", 12}, {"\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9", 8},
-        {"abcdefg\u00E9hijklm\U0001F600xyz", 18}, {"\u039F\u0394\u039F\u03A3 \u03C3\u03C2", 7},
+        {"strawberries", 12},
+        {"\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9", 8},
+        {"abcdefg\u00E9hijklm\U0001F600xyz", 18},
+        {"\u039F\u0394\u039F\u03A3 \u03C3\u03C2", 7},
     };
     for (const auto& [text, length] : cases) {
         SCOPED_TRACE(text);
@@ -176,36 +183,6 @@ TEST(UnicodeText, AlphaWordIsNonEmptyAndLettersOnly) {
     for (const auto& [word, alpha] : cases) {
         SCOPED_TRACE(word);
         EXPECT_EQ(is_alpha_word(word), alpha);
-    }
-}
-
-TEST(UnicodeText, AsciiCheckSeesHighBytesAnywhere) {
-    EXPECT_TRUE(is_ascii(""));
-    EXPECT_TRUE(is_ascii("plain ascii text, longer than eight bytes"));
-    for (std::size_t at : {0u, 3u, 7u, 8u, 15u, 16u, 20u}) {
-        std::string text(21, 'a');
-        text[at] = '\xC3';
-        SCOPED_TRACE(at);
-        EXPECT_FALSE(is_ascii(text));
-    }
-}
-
-// Every position relative to the sixteen- and eight-byte blocks, from several starts.
-TEST(UnicodeText, FindNonAsciiGivesTheFirstHighByte) {
-    EXPECT_EQ(find_non_ascii("", 0, 0), 0u);
-    const std::string plain(40, 'a');
-    EXPECT_EQ(find_non_ascii(plain.data(), 5, plain.size()), plain.size());
-    for (std::size_t at = 0; at < 40; ++at) {
-        std::string text = plain;
-        text[at] = '\x80';
-        text[39] = '\xFF';
-        for (std::size_t from : {std::size_t{0}, std::size_t{1}, at}) {
-            if (from > at) continue;
-            SCOPED_TRACE("at " + std::to_string(at) + " from " + std::to_string(from));
-            EXPECT_EQ(find_non_ascii(text.data(), from, text.size()), at);
-        }
-        // The size bounds the search.
-        EXPECT_EQ(find_non_ascii(text.data(), 0, at), at);
     }
 }
 
