@@ -1,5 +1,6 @@
 // Unicode rules: code points, default lower-casing with Final_Sigma, letters and digits.
 #include "engine/unicode_text.h"
+#include "utf8_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -43,26 +44,6 @@ TEST(UnicodeText, ToLowerUsesTheDefaultFullMappingWithFinalSigma) {
         append_lower(c.text, appended);
         EXPECT_EQ(appended, "x" + c.lowered);
     }
-}
-
-std::string utf8_of(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
 }
 
 std::string full_lower(std::string_view text) {
