@@ -199,7 +199,94 @@ AscendingOrder stable_radix_order(const std::vector<Value>& values) {
     return result;
 }
 
+// The kept words of an old order under their new indices, each with whether its key equals
+// that of the kept word before it: so when every key between them in the old order did.
+AscendingOrder kept_words(const AscendingOrder& old, const std::vector<std::uint32_t>& new_index,
+                          std::size_t kept_count) {
+    AscendingOrder kept;
+    reserve_huge(kept.order, kept_count);
+    kept.tied_with_previous.reserve(kept_count);
+    bool tied_since_kept = true;
+    for (std::size_t i = 0; i < old.order.size(); ++i) {
+        tied_since_kept = tied_since_kept && old.tied_with_previous[i];
+        const std::uint32_t k = new_index[old.order[i]];
+        if (k == kDroppedWord) continue;
+        kept.tied_with_previous.push_back(!kept.order.empty() && tied_since_kept);
+        kept.order.push_back(k);
+        tied_since_kept = true;
+    }
+    return kept;
+}
+
+// Merges the added words into the kept ones by (key, index); a tie next to an added word is
+// found by comparing keys.
+template <typename KeyOf>
+AscendingOrder merge_added(AscendingOrder kept, std::vector<std::uint32_t> added, KeyOf key_of) {
+    if (added.empty()) return kept;
+    using Key = decltype(key_of(std::uint32_t{}));
+    std::vector<std::pair<Key, std::uint32_t>> entries;
+    entries.reserve(added.size());
+    for (std::uint32_t k : added) entries.emplace_back(key_of(k), k);
+    std::sort(entries.begin(), entries.end());
+    const auto kept_before = [&](std::uint32_t k, const std::pair<Key, std::uint32_t>& entry) {
+        const Key key = key_of(k);
+        return key < entry.first || (key == entry.first && k < entry.second);
+    };
+    AscendingOrder merged;
+    const std::size_t n = kept.order.size() + entries.size();
+    reserve_huge(merged.order, n);
+    merged.tied_with_previous.reserve(n);
+    const auto push_compared = [&](std::uint32_t k, const Key& key) {
+        merged.tied_with_previous.push_back(!merged.order.empty() &&
+                                            key_of(merged.order.back()) == key);
+        merged.order.push_back(k);
+    };
+    auto from = kept.order.begin();
+    for (const auto& entry : entries) {
+        const auto to = std::lower_bound(from, kept.order.end(), entry, kept_before);
+        if (from != to) {
+            // The first kept word of the run follows an added word, unless it is the first.
+            push_compared(*from, key_of(*from));
+            for (auto it = from + 1; it != to; ++it) {
+                merged.tied_with_previous.push_back(
+                    kept.tied_with_previous[static_cast<std::size_t>(it - kept.order.begin())]);
+                merged.order.push_back(*it);
+            }
+        }
+        push_compared(entry.second, entry.first);
+        from = to;
+    }
+    if (from != kept.order.end()) {
+        push_compared(*from, key_of(*from));
+        for (auto it = from + 1; it != kept.order.end(); ++it) {
+            merged.tied_with_previous.push_back(
+                kept.tied_with_previous[static_cast<std::size_t>(it - kept.order.begin())]);
+            merged.order.push_back(*it);
+        }
+    }
+    return merged;
+}
+
 }  // namespace
+
+AscendingOrder reorder_after_edit(const AscendingOrder& old,
+                                  const std::vector<std::uint32_t>& new_index,
+                                  const std::vector<std::uint32_t>& added, SortColumn column,
+                                  const CountedWords& counted) {
+    AscendingOrder kept = kept_words(old, new_index, counted.words.size() - added.size());
+    switch (column) {
+        case SortColumn::Word:
+            return merge_added(std::move(kept), added,
+                               [&](std::uint32_t k) { return word_sort_key(counted.words[k]); });
+        case SortColumn::Length:
+            return merge_added(std::move(kept), added, [&](std::uint32_t k) {
+                return static_cast<std::uint64_t>(code_point_length(counted.words[k]));
+            });
+        default:
+            return merge_added(std::move(kept), added,
+                               [&](std::uint32_t k) { return counted.counts[k]; });
+    }
+}
 
 std::vector<std::uint32_t> identity_order(std::size_t n) {
     std::vector<std::uint32_t> order;

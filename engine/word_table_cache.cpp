@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "engine/counted_edits.h"
 #include "engine/huge_pages.h"
 #include "engine/unicode_text.h"
 #include "engine/word_orders.h"
@@ -143,6 +144,36 @@ public:
         alpha_flags();
     }
 
+    // Follows an edit of the counted words: the counts, the orders and search helpers built
+    // so far are updated where the edit touches them, in one pass each.
+    void apply_edit(const CountedEdit& edit) {
+        const bool counts_only = changes_counts_only(*counted_, edit);
+        auto counted = std::make_shared<const CountedWords>(apply_counted_edit(*counted_, edit));
+        const std::vector<std::uint32_t> new_index = new_indices(counted_->words.size(), edit);
+        const std::vector<std::uint32_t> added = added_indices(edit);
+        for (SortColumn column : {SortColumn::Word, SortColumn::Length, SortColumn::Count}) {
+            Orders& orders = orders_[column_slot(column)];
+            // Keys of Word and Length stay with their words; the indices stay too.
+            if (!orders.ascending || (counts_only && column != SortColumn::Count)) continue;
+            AscendingOrder ascending =
+                reorder_after_edit({*orders.ascending, std::move(orders.tied_with_previous)},
+                                   new_index, added, column, *counted);
+            orders.tied_with_previous = std::move(ascending.tied_with_previous);
+            orders.ascending = share(std::move(ascending.order));
+            if (orders.descending) {
+                orders.descending =
+                    share(descending_from(*orders.ascending, orders.tied_with_previous));
+            }
+        }
+        if (counted->words.size() != counted_->words.size()) identity_.reset();
+        if (!counts_only) follow_search_helpers(edit);
+        materialized.reset();
+        totals_.unique_words = counted->words.size();
+        for (std::uint32_t k : edit.removed) totals_.total_words -= counted_->counts[k];
+        for (const CountedEdit::Added& a : edit.added) totals_.total_words += a.count;
+        counted_ = std::move(counted);
+    }
+
 private:
     // The orders of one column; the ties of the ascending one give the descending one.
     struct Orders {
@@ -179,6 +210,24 @@ private:
             mark_equal(*words, needle, marks);
         } else {
             mark_containing(*words, needle, marks);
+        }
+    }
+
+    void follow_search_helpers(const CountedEdit& edit) {
+        if (lowered_) {
+            WordList added_words;
+            for (const CountedEdit::Added& a : edit.added) added_words.push_back(a.word);
+            const WordList added_lowered = lower_words(added_words);
+            lowered_->erase(std::vector<std::size_t>(edit.removed.begin(), edit.removed.end()));
+            std::vector<std::size_t> positions;
+            for (const CountedEdit::Added& a : edit.added) positions.push_back(a.index);
+            lowered_->insert(positions, std::vector<std::string_view>(added_lowered.begin(),
+                                                                      added_lowered.end()));
+        }
+        if (alpha_) {
+            *alpha_ = splice_values(*alpha_, edit, [](const CountedEdit::Added& a) {
+                return static_cast<std::uint8_t>(is_alpha_word(a.word));
+            });
         }
     }
 
@@ -242,8 +291,23 @@ WordCounter WordTable::to_counter() const {
 struct WordTableCache::State {
     std::weak_ptr<const WordList> stored;  // the stored list last counted
     std::unique_ptr<WorkingSet> unaltered;
-    std::unique_ptr<WorkingSet> altered;  // for the last alteration options other than none
+    std::unique_ptr<WorkingSet> altered;          // for the last alteration options other than none
     std::optional<AlterOptions> current_options;  // those of the last refresh that finished
+
+    // Per edit step done since the list was counted, last on top: the step's fingerprint and
+    // the edit that takes it back. Undos come last-in, first-out, so the top one is the next.
+    struct UndoRecord {
+        EditStep::Kind kind;
+        std::size_t positions;
+        std::size_t old_words;
+        std::string word;
+        CountedEdit undo;
+        bool matches(const EditStep& step) const {
+            return kind == step.kind && positions == step.positions.size() &&
+                   old_words == step.old_words.size() && word == step.word;
+        }
+    };
+    std::vector<UndoRecord> undo_records;
 
     // The working set of the last refresh, or null before the first.
     WorkingSet* current() const {
@@ -253,6 +317,7 @@ struct WordTableCache::State {
     }
 
     void forget() {
+        undo_records.clear();
         stored.reset();
         current_options.reset();
         altered.reset();
@@ -278,11 +343,27 @@ struct WordTableCache::State {
         return *altered;
     }
 
+    // Updates the unaltered counts for a step done or undone; false when they do not fit it.
+    bool follow_step(const EditStep& step, bool undone) {
+        if (undone) {
+            if (undo_records.empty() || !undo_records.back().matches(step)) return false;
+            const CountedEdit edit = std::move(undo_records.back().undo);
+            undo_records.pop_back();
+            unaltered->apply_edit(edit);
+            return true;
+        }
+        std::optional<CountedEdit> edit = counted_edit_of(*unaltered->counted(), step);
+        if (!edit) return false;
+        undo_records.push_back({step.kind, step.positions.size(), step.old_words.size(), step.word,
+                                inverse_of(*unaltered->counted(), *edit)});
+        unaltered->apply_edit(*edit);
+        return true;
+    }
+
     std::unique_ptr<WorkingSet> make_altered(const AlterOptions& options) const {
         // When words are only lower-cased the Word order follows from the stored one.
-        const Order* source_order = options.lower_case_only()
-                                        ? unaltered->built_ascending(SortColumn::Word)
-                                        : nullptr;
+        const Order* source_order =
+            options.lower_case_only() ? unaltered->built_ascending(SortColumn::Word) : nullptr;
         std::vector<std::uint32_t> altered_index;
         auto counted = std::make_shared<const CountedWords>(
             count_altered(*unaltered->counted(), options, source_order ? &altered_index : nullptr));
@@ -308,8 +389,17 @@ WordTable WordTableCache::refresh(const std::shared_ptr<const WordList>& stored,
     return select_rows(set, set.order(sort), view);
 }
 
-void WordTableCache::stored_edited(const EditStep& /*step*/, bool /*undone*/) {
-    state_->forget();
+void WordTableCache::stored_edited(const EditStep& step, bool undone) {
+    State& state = *state_;
+    if (!state.unaltered || !step.changes_list()) return;
+    // The altered words are counted again from the unaltered ones when next asked for.
+    state.altered.reset();
+    try {
+        if (!state.follow_step(step, undone)) state.forget();
+    } catch (...) {
+        state.forget();
+        throw;
+    }
 }
 
 void WordTableCache::prepare_search() {

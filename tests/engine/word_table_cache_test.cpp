@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/edit_history.h"
 #include "engine/unicode_text.h"
 #include "engine/word_sort_key.h"
 
@@ -249,6 +250,101 @@ TEST(WordTableCache, RandomSessionsWithEditsEqualThePlainPipeline) {
             }
         }
     }
+}
+
+// Edits, undos and redos in place, as the window runs them, with refreshes in between that
+// build the orders and search helpers the edits must then follow. The plain edits of
+// word_table.h give the expected lists.
+TEST(WordTableCache, InPlaceEditsUndosAndRedosEqualThePlainPipeline) {
+    for (unsigned seed = 200; seed < 240; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        WordGenerator g(seed);
+        auto stored = std::make_shared<WordList>(g.list());
+        const std::vector<std::string> searches = g.searches(*stored);
+        std::vector<WordList> states{*stored};  // the list after each step done
+        std::size_t done = 0;
+        EditHistory history;
+        WordTableCache cache;
+        const auto pick = [&] {
+            return stored->empty() ? g.word(2) : std::string((*stored)[g.below(stored->size())]);
+        };
+        for (int step = 0; step < 120; ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            const std::size_t command = g.below(6);
+            if (command >= 3) {
+                const bool undo = command == 3 || (command == 5 && g.below(2) == 0);
+                const EditStep* taken = undo ? history.undo(*stored) : history.redo(*stored);
+                if (taken != nullptr) {
+                    cache.stored_edited(*taken, undo);
+                    done = undo ? done - 1 : done + 1;
+                }
+            } else {
+                WordList expected = states[done];
+                EditStep edit;
+                if (command == 0) {
+                    const std::string word = g.below(2) == 0 ? pick() : g.word(3);
+                    edit = append_entry(*stored, word);
+                    expected = append_word(expected, word);
+                } else {
+                    std::vector<std::string> words{pick()};
+                    if (g.below(2) == 0) words.push_back(pick());
+                    const std::string new_word = g.below(2) == 0 ? pick() : g.word(3);
+                    edit = command == 1 ? remove_entries(*stored, words)
+                                        : replace_entries(*stored, words, new_word);
+                    for (const std::string& w : words) {
+                        expected = command == 1 ? remove_word(expected, w)
+                                                : replace_word(expected, w, new_word);
+                    }
+                }
+                cache.stored_edited(edit, false);
+                if (edit.changes_list()) {
+                    history.record(std::move(edit));
+                    states.resize(++done);
+                    states.push_back(std::move(expected));
+                }
+            }
+            ASSERT_EQ(*stored, states[done]);
+            if (g.below(3) == 0) continue;  // some edits follow one another unseen
+            const AlterOptions alter = g.below(3) == 0 ? kAlterations[g.below(8)] : AlterOptions{};
+            ViewOptions view;
+            if (g.below(3) == 0) {
+                view = {searches[g.below(searches.size())], g.below(2) == 0, g.below(2) == 0,
+                        kFilters[g.below(3)]};
+            }
+            expect_same_as_pipeline(cache, stored, alter, view, kSorts[g.below(kSorts.size())]);
+            if (testing::Test::HasFatalFailure()) return;
+            if (g.below(2) == 0) cache.prepare_search();
+            if (step % 10 == 0) {
+                EXPECT_EQ(*cache.working_list(), alter_temp_tessary(*stored, alter));
+            }
+        }
+    }
+}
+
+// A merged word takes the place of the first word it merges; its undo gives every word back
+// its place, count and ties. A table handed out before an edit keeps showing what it showed.
+TEST(WordTableCache, MergeAndUndoKeepPlacesAndEarlierTables) {
+    const auto stored = std::make_shared<WordList>(WordList{"d", "b", "a", "B", "c", "a", "d"});
+    const SortState by_count{SortColumn::Count, SortOrder::Desc};
+    const SortState by_word{SortColumn::Word, SortOrder::Asc};
+    WordTableCache cache;
+    const WordTable before = cache.refresh(stored, {}, {}, by_count);
+    const Lines shown = lines_of(before);
+    EXPECT_EQ(shown, (Lines{"d|1|2", "a|1|2", "b|1|1", "B|1|1", "c|1|1"}));
+    cache.refresh(stored, {}, {}, by_word);
+    EditHistory history;
+    EditStep merge = replace_entries(*stored, {"c", "a"}, "B");
+    cache.stored_edited(merge, false);
+    history.record(std::move(merge));
+    EXPECT_EQ(lines_of(cache.refresh(stored, {}, {}, by_word)), (Lines{"b|1|1", "B|1|4", "d|1|2"}));
+    cache.stored_edited(*history.undo(*stored), true);
+    EXPECT_EQ(lines_of(cache.refresh(stored, {}, {}, by_word)),
+              (Lines{"a|1|2", "b|1|1", "B|1|1", "c|1|1", "d|1|2"}));
+    EXPECT_EQ(lines_of(cache.refresh(stored, {}, {}, by_count)), shown);
+    cache.stored_edited(*history.redo(*stored), false);
+    EXPECT_EQ(lines_of(cache.refresh(stored, {}, {}, by_count)),
+              (Lines{"B|1|4", "d|1|2", "b|1|1"}));
+    EXPECT_EQ(lines_of(before), shown);
 }
 
 // Thousands of distinct words: the count table grows several times, and long shared prefixes

@@ -1,0 +1,152 @@
+// CountedEdit: the distinct words an edit touches, found by one pass over the distinct words.
+#include "engine/counted_edits.h"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+
+namespace tessary {
+namespace {
+
+// The index of each wanted word among the distinct words, or kDroppedWord: one pass, with a
+// hash lookup per word when many are wanted.
+std::vector<std::uint32_t> find_distinct(const WordList& words,
+                                         const std::vector<std::string_view>& wanted) {
+    std::vector<std::uint32_t> found(wanted.size(), kDroppedWord);
+    std::size_t missing = wanted.size();
+    const auto hit = [&](std::size_t i, std::size_t k) {
+        if (found[i] != kDroppedWord) return;
+        found[i] = static_cast<std::uint32_t>(k);
+        --missing;
+    };
+    if (wanted.size() <= 4) {
+        for (std::size_t k = 0; k < words.size() && missing > 0; ++k) {
+            const std::string_view word = words[k];
+            for (std::size_t i = 0; i < wanted.size(); ++i) {
+                if (word == wanted[i]) hit(i, k);
+            }
+        }
+        return found;
+    }
+    std::unordered_map<std::string_view, std::uint32_t> index;
+    index.reserve(wanted.size());
+    for (std::size_t i = 0; i < wanted.size(); ++i)
+        index.try_emplace(wanted[i], static_cast<std::uint32_t>(i));
+    for (std::size_t k = 0; k < words.size() && missing > 0; ++k) {
+        const auto it = index.find(words[k]);
+        if (it != index.end()) hit(it->second, k);
+    }
+    return found;
+}
+
+std::optional<CountedEdit> append_edit(const CountedWords& counted, const std::string& word) {
+    const std::uint32_t k = find_distinct(counted.words, {word})[0];
+    CountedEdit edit;
+    if (k == kDroppedWord) {
+        edit.added.push_back({static_cast<std::uint32_t>(counted.words.size()), word, 1});
+    } else {
+        edit.removed.push_back(k);
+        edit.added.push_back({k, word, counted.counts[k] + 1});
+    }
+    return edit;
+}
+
+// Every entry of the step's old words was taken out or rewritten: they all drop out, and with
+// a replace the new word takes their entries and the place of the first of them (or its own).
+std::optional<CountedEdit> remove_or_replace_edit(const CountedWords& counted,
+                                                  const EditStep& step) {
+    std::vector<std::string_view> wanted(step.old_words.begin(), step.old_words.end());
+    const bool replace = step.kind == EditStep::Kind::Replace;
+    if (replace) wanted.push_back(step.word);
+    std::vector<std::uint32_t> found = find_distinct(counted.words, wanted);
+    std::uint64_t old_entries = 0;
+    for (std::size_t i = 0; i < step.old_words.size(); ++i) {
+        if (found[i] == kDroppedWord) return std::nullopt;
+        old_entries += counted.counts[found[i]];
+    }
+    if (old_entries != step.positions.size()) return std::nullopt;
+    if (replace && found.back() == kDroppedWord) found.pop_back();
+    std::sort(found.begin(), found.end());
+    CountedEdit edit;
+    if (replace) {
+        std::uint64_t merged = 0;
+        for (std::uint32_t k : found) merged += counted.counts[k];
+        edit.added.push_back({found.front(), step.word, merged});
+    }
+    edit.removed = std::move(found);
+    return edit;
+}
+
+}  // namespace
+
+std::optional<CountedEdit> counted_edit_of(const CountedWords& counted, const EditStep& step) {
+    if (step.kind == EditStep::Kind::Append) return append_edit(counted, step.word);
+    return remove_or_replace_edit(counted, step);
+}
+
+CountedEdit inverse_of(const CountedWords& before, const CountedEdit& edit) {
+    CountedEdit inverse;
+    inverse.removed = added_indices(edit);
+    inverse.added.reserve(edit.removed.size());
+    for (std::uint32_t k : edit.removed)
+        inverse.added.push_back({k, std::string(before.words[k]), before.counts[k]});
+    return inverse;
+}
+
+bool changes_counts_only(const CountedWords& before, const CountedEdit& edit) {
+    if (edit.removed.size() != edit.added.size()) return false;
+    for (std::size_t i = 0; i < edit.removed.size(); ++i) {
+        const std::uint32_t k = edit.removed[i];
+        if (edit.added[i].index != k || before.words[k] != edit.added[i].word) return false;
+    }
+    return true;
+}
+
+CountedWords apply_counted_edit(const CountedWords& counted, const CountedEdit& edit) {
+    CountedWords out;
+    out.counts = splice_values(counted.counts, edit,
+                               [](const CountedEdit::Added& added) { return added.count; });
+    out.words = counted.words;
+    if (changes_counts_only(counted, edit)) return out;
+    out.words.erase(std::vector<std::size_t>(edit.removed.begin(), edit.removed.end()));
+    std::vector<std::size_t> positions;
+    std::vector<std::string_view> words;
+    positions.reserve(edit.added.size());
+    words.reserve(edit.added.size());
+    for (const CountedEdit::Added& added : edit.added) {
+        positions.push_back(added.index);
+        words.push_back(added.word);
+    }
+    out.words.insert(positions, words);
+    return out;
+}
+
+std::vector<std::uint32_t> new_indices(std::size_t old_size, const CountedEdit& edit) {
+    std::vector<std::uint32_t> map;
+    reserve_huge(map, old_size);
+    std::size_t r = 0;
+    std::size_t a = 0;
+    std::uint32_t next = 0;  // the next index after the edit
+    for (std::size_t i = 0; i < old_size; ++i) {
+        while (a < edit.added.size() && edit.added[a].index == next) {
+            ++a;
+            ++next;
+        }
+        if (r < edit.removed.size() && edit.removed[r] == i) {
+            ++r;
+            map.push_back(kDroppedWord);
+        } else {
+            map.push_back(next++);
+        }
+    }
+    return map;
+}
+
+std::vector<std::uint32_t> added_indices(const CountedEdit& edit) {
+    std::vector<std::uint32_t> indices;
+    indices.reserve(edit.added.size());
+    for (const CountedEdit::Added& added : edit.added) indices.push_back(added.index);
+    return indices;
+}
+
+}  // namespace tessary

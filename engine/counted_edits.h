@@ -1,0 +1,68 @@
+// CountedEdit: what an edit of the stored list does to its counted distinct words, so that
+// an edit, undo or redo updates the counts instead of counting the whole list again.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/edit_history.h"
+#include "engine/huge_pages.h"
+#include "engine/word_counting.h"
+
+namespace tessary {
+
+// Distinct words (first-occurrence order) taken out and put in. A word whose count changes is
+// taken out and put in again with its new count; a replaced word merges into the new word,
+// which stands where the first of the merged words stood.
+struct CountedEdit {
+    struct Added {
+        std::uint32_t index;  // in the list after the edit
+        std::string word;
+        std::uint64_t count;
+    };
+    std::vector<std::uint32_t> removed;  // ascending indices in the list before the edit
+    std::vector<Added> added;            // ascending by index
+};
+
+// The change `step`, just done on the stored list, makes to its counted words; none when the
+// step does not fit them (they were not counted from the list it was done on).
+std::optional<CountedEdit> counted_edit_of(const CountedWords& counted, const EditStep& step);
+
+// The edit that takes `edit` back; `before` is the counted list it was made on.
+CountedEdit inverse_of(const CountedWords& before, const CountedEdit& edit);
+
+// Whether the edit only changes counts: every word stays at its index.
+bool changes_counts_only(const CountedWords& before, const CountedEdit& edit);
+
+CountedWords apply_counted_edit(const CountedWords& counted, const CountedEdit& edit);
+
+// For each index before the edit, the word's index after it, or kDroppedWord.
+std::vector<std::uint32_t> new_indices(std::size_t old_size, const CountedEdit& edit);
+
+// The indices after the edit of the words put in, ascending.
+std::vector<std::uint32_t> added_indices(const CountedEdit& edit);
+
+// A per-word vector after the edit: the kept values in order, `value_of(added)` for each word
+// put in.
+template <typename T, typename ValueOf>
+std::vector<T> splice_values(const std::vector<T>& old, const CountedEdit& edit, ValueOf value_of) {
+    std::vector<T> out;
+    reserve_huge(out, old.size() - edit.removed.size() + edit.added.size());
+    std::size_t r = 0;
+    std::size_t a = 0;
+    for (std::size_t i = 0;; ++i) {
+        while (a < edit.added.size() && edit.added[a].index == out.size())
+            out.push_back(value_of(edit.added[a++]));
+        if (i == old.size()) break;
+        if (r < edit.removed.size() && edit.removed[r] == i) {
+            ++r;
+            continue;
+        }
+        out.push_back(old[i]);
+    }
+    return out;
+}
+
+}  // namespace tessary
