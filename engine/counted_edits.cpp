@@ -123,6 +123,8 @@ CountedWords apply_counted_edit(const CountedWords& counted, const CountedEdit& 
 
 std::vector<std::uint32_t> new_indices(std::size_t old_size, const CountedEdit& edit) {
     std::vector<std::uint32_t> map;
+    if (edit.removed.empty() && (edit.added.empty() || edit.added.front().index >= old_size))
+        return map;
     reserve_huge(map, old_size);
     std::size_t r = 0;
     std::size_t a = 0;

@@ -38,7 +38,8 @@ bool changes_counts_only(const CountedWords& before, const CountedEdit& edit);
 
 CountedWords apply_counted_edit(const CountedWords& counted, const CountedEdit& edit);
 
-// For each index before the edit, the word's index after it, or kDroppedWord.
+// For each index before the edit, the word's index after it, or kDroppedWord; empty when the
+// edit only adds words after the old ones, so that every index stays.
 std::vector<std::uint32_t> new_indices(std::size_t old_size, const CountedEdit& edit);
 
 // The indices after the edit of the words put in, ascending.

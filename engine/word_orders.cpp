@@ -199,10 +199,12 @@ AscendingOrder stable_radix_order(const std::vector<Value>& values) {
     return result;
 }
 
-// The kept words of an old order under their new indices, each with whether its key equals
-// that of the kept word before it: so when every key between them in the old order did.
-AscendingOrder kept_words(const AscendingOrder& old, const std::vector<std::uint32_t>& new_index,
+// The kept words of an old order under their new indices (an empty map keeps every index), each
+// with whether its key equals that of the kept word before it: so when every key between them in
+// the old order did.
+AscendingOrder kept_words(AscendingOrder old, const std::vector<std::uint32_t>& new_index,
                           std::size_t kept_count) {
+    if (new_index.empty()) return old;  // every word keeps its index
     AscendingOrder kept;
     reserve_huge(kept.order, kept_count);
     kept.tied_with_previous.reserve(kept_count);
@@ -241,39 +243,37 @@ AscendingOrder merge_added(AscendingOrder kept, std::vector<std::uint32_t> added
                                             key_of(merged.order.back()) == key);
         merged.order.push_back(k);
     };
+    // A run of kept words: the first follows an added word (or nothing), the others keep
+    // their ties.
+    const auto copy_run = [&](auto begin, auto end) {
+        push_compared(*begin, key_of(*begin));
+        const auto offset = begin - kept.order.begin() + 1;
+        merged.order.insert(merged.order.end(), begin + 1, end);
+        merged.tied_with_previous.insert(
+            merged.tied_with_previous.end(), kept.tied_with_previous.begin() + offset,
+            kept.tied_with_previous.begin() + (end - kept.order.begin()));
+    };
     auto from = kept.order.begin();
     for (const auto& entry : entries) {
         const auto to = std::lower_bound(from, kept.order.end(), entry, kept_before);
         if (from != to) {
             // The first kept word of the run follows an added word, unless it is the first.
-            push_compared(*from, key_of(*from));
-            for (auto it = from + 1; it != to; ++it) {
-                merged.tied_with_previous.push_back(
-                    kept.tied_with_previous[static_cast<std::size_t>(it - kept.order.begin())]);
-                merged.order.push_back(*it);
-            }
+            copy_run(from, to);
         }
         push_compared(entry.second, entry.first);
         from = to;
     }
-    if (from != kept.order.end()) {
-        push_compared(*from, key_of(*from));
-        for (auto it = from + 1; it != kept.order.end(); ++it) {
-            merged.tied_with_previous.push_back(
-                kept.tied_with_previous[static_cast<std::size_t>(it - kept.order.begin())]);
-            merged.order.push_back(*it);
-        }
-    }
+    if (from != kept.order.end()) copy_run(from, kept.order.end());
     return merged;
 }
 
 }  // namespace
 
-AscendingOrder reorder_after_edit(const AscendingOrder& old,
-                                  const std::vector<std::uint32_t>& new_index,
+AscendingOrder reorder_after_edit(AscendingOrder old, const std::vector<std::uint32_t>& new_index,
                                   const std::vector<std::uint32_t>& added, SortColumn column,
                                   const CountedWords& counted) {
-    AscendingOrder kept = kept_words(old, new_index, counted.words.size() - added.size());
+    AscendingOrder kept =
+        kept_words(std::move(old), new_index, counted.words.size() - added.size());
     switch (column) {
         case SortColumn::Word:
             return merge_added(std::move(kept), added,
