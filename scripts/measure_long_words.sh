@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Measures the real window under Xvfb on lists of long words: the CPU time the process spends
-# from a key press until it is idle again, for opening a list, one Page Down and one edit.
+# from a key press until it is idle again, for opening a list, one Page Down and the edits.
 #
 #   scripts/measure_long_words.sh [-b BINARY] [-d DATA_DIR] [-r RUNS] [-s SHOT.png] [LIST...]
 #     -b  the executable (default: build/ui/tessary_analyzer)
@@ -12,10 +12,11 @@
 #
 # Steps, each timed from its key press: "open" is Return in the open-file dialog; "page down"
 # is Page Down in the table once a row is selected; "remove" is Delete on the selected row;
-# "prompt" is a double click on a row, which opens the edit prompt holding the word; "edit"
-# is Return in that prompt, which replaces the word by itself and refreshes. CPU time is the sum over the process's
-# threads of /proc/PID/task/*/schedstat (nanoseconds); idle means less than 2 ms of CPU in the
-# last 250 ms or more, since a blinking text cursor keeps an idle window busy now and then.
+# "prompt" is a double click on a row, which opens the edit prompt holding the word; "edit" is
+# Return in that prompt, which replaces the word by itself and refreshes. CPU time is the sum
+# over the process's threads of /proc/PID/task/*/schedstat (nanoseconds); idle means less than
+# 2 ms of CPU in the last 250 ms or more, since a blinking text cursor keeps an idle window
+# busy now and then. A LIST of short words (the 10,000,000-word benchmark list) works too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -109,7 +110,7 @@ timed() {
 
 median() { tr ' ' '\n' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-# Opens `list` in a fresh program and prints the four timings, separated by spaces.
+# Opens `list` in a fresh program and prints the five timings, separated by spaces.
 measure_once() {
   local list=$1 save_shot=$2
   # The program's own file dialog, no desktop theme and no accessibility bus.
