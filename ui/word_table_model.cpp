@@ -5,7 +5,38 @@
 #include <limits>
 #include <utility>
 
+#include "engine/unicode_text.h"
+
 namespace tessary {
+
+namespace {
+
+const QChar ellipsis(0x2026);
+
+QString from_utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Removes the first `limit` code points of `text` (all of it when it has no more) and gives
+// them back. Reads no further than the code point after them.
+std::string_view take_prefix(std::string_view& text, std::size_t limit) {
+    std::size_t cut = text.size();
+    if (text.size() > limit) {  // else no more code points than `limit` (never more than bytes)
+        std::size_t code_points = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const bool starts_code_point = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+            if (starts_code_point && code_points++ == limit) {
+                cut = i;
+                break;
+            }
+        }
+    }
+    const std::string_view prefix = text.substr(0, cut);
+    text.remove_prefix(cut);
+    return prefix;
+}
+
+}  // namespace
 
 WordTableModel::WordTableModel(QObject* parent)
     : QAbstractTableModel(parent), headings_{"Word", "Length", "Count"} {}
@@ -34,14 +65,37 @@ int WordTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : ColumnCount;
 }
 
+QString WordTableModel::shown_word(std::string_view word) {
+    std::string_view rest = word;
+    QString shown = from_utf8(take_prefix(rest, shown_code_points));
+    if (!rest.empty()) shown += ellipsis;
+    return shown;
+}
+
+QVariant WordTableModel::word_tooltip(std::string_view word) {
+    std::string_view rest = word;
+    take_prefix(rest, shown_code_points);
+    if (rest.empty()) return {};  // the cell shows the whole word
+    // The length comes first: a plain-text tooltip whose first line looks like a tag is shown
+    // as rich text. A word has no spaces to wrap at, so the excerpt is cut into lines.
+    QString tip = QString::number(code_point_length(word)) + " characters:";
+    rest = word;
+    for (std::size_t shown = 0; shown < tooltip_code_points && !rest.empty(); shown += tooltip_line)
+        tip += '\n' + from_utf8(take_prefix(rest, tooltip_line));
+    if (!rest.empty()) tip += ellipsis;
+    return tip;
+}
+
 QVariant WordTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= ColumnCount) return {};
     if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    const auto i = static_cast<std::size_t>(index.row());
+    if (role == Qt::ToolTipRole && index.column() == WordColumn)
+        return word_tooltip(table_->word(i));
     if (role != Qt::DisplayRole) return {};
-    const WordRow row = table_->row(static_cast<std::size_t>(index.row()));
+    if (index.column() == WordColumn) return shown_word(table_->word(i));
+    const WordRow row = table_->row(i);
     switch (index.column()) {
-        case WordColumn:
-            return QString::fromUtf8(row.word.data(), static_cast<qsizetype>(row.word.size()));
         case LengthColumn:
             return QVariant::fromValue<qulonglong>(row.length);
         case CountColumn:

@@ -4,7 +4,9 @@
 #include <QAbstractTableModel>
 #include <QString>
 #include <array>
+#include <cstddef>
 #include <memory>
+#include <string_view>
 
 #include "engine/word_table_cache.h"
 
@@ -12,11 +14,23 @@ namespace tessary {
 
 // Holds a shared, finished table and converts a cell to text only when the view asks for it,
 // so ten million rows cost no more here than ten.
+//
+// A word may be 131,072 characters long, and the view lays out a cell's whole text before it
+// elides it, on every repaint. So the Word column shows a long word shortened to its first
+// `shown_code_points` characters and an ellipsis, and its tooltip shows a longer excerpt with
+// the length. The Length column gives the whole word's length, and every command reads its
+// word from the table, never from this text.
 class WordTableModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
     enum Column { WordColumn = 0, LengthColumn = 1, CountColumn = 2, ColumnCount = 3 };
+
+    // More than a cell of the widest screen shows; a longer word is shortened.
+    static constexpr std::size_t shown_code_points = 400;
+    // A shortened word's tooltip: its length, then this excerpt, in lines of tooltip_line.
+    static constexpr std::size_t tooltip_code_points = 1024;
+    static constexpr std::size_t tooltip_line = 64;
 
     explicit WordTableModel(QObject* parent = nullptr);
 
@@ -35,6 +49,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    static QString shown_word(std::string_view word);
+    static QVariant word_tooltip(std::string_view word);
+
     std::shared_ptr<const WordTable> table_;
     std::array<QString, ColumnCount> headings_;
 };

@@ -1,7 +1,11 @@
-// WordTableModel: cells, headings and resets over a finished table, under the model tester.
+// WordTableModel: cells, headings and resets over a finished table, under the model tester;
+// long words shown shortened, with their whole length and a tooltip excerpt.
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QtTest>
+#include <numeric>
+#include <string>
 
 #include "engine/word_counting.h"
 #include "ui/word_table_model.h"
@@ -18,6 +22,25 @@ std::shared_ptr<const WordTable> table_in_order(std::vector<std::uint32_t> order
     const Totals totals{.unique_words = order.size(), .total_words = 6};
     return std::make_shared<const WordTable>(
         std::move(counted), std::make_shared<const WordTable::Order>(std::move(order)), totals);
+}
+
+// One row per word, each counted `count` times, in the order given.
+std::shared_ptr<const WordTable> table_of(const std::vector<std::string>& words, int count) {
+    auto counted = std::make_shared<CountedWords>();
+    counted->words = WordList(words);
+    counted->counts.assign(words.size(), static_cast<std::uint64_t>(count));
+    std::vector<std::uint32_t> order(words.size());
+    std::iota(order.begin(), order.end(), 0U);
+    const Totals totals{.unique_words = words.size(), .total_words = words.size() * count};
+    return std::make_shared<const WordTable>(
+        std::move(counted), std::make_shared<const WordTable::Order>(std::move(order)), totals);
+}
+
+// The first `count` code points of `text`, counted on its UTF-32 form.
+QString first_code_points(const QString& text, qsizetype count) {
+    const QList<uint> code_points = text.toUcs4();
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(code_points.constData()),
+                             std::min(count, code_points.size()));
 }
 
 QStringList lines(const QAbstractItemModel& model) {
@@ -42,6 +65,8 @@ private slots:
     void cellsAreCentredAndReadOnly();
     void outsideCellsGiveNothing();
     void headings();
+    void longWordsAreShownShortened_data();
+    void longWordsAreShownShortened();
 };
 
 void WordTableModelTest::showsRowsInTableOrder_data() {
@@ -109,6 +134,56 @@ void WordTableModelTest::headings() {
     QCOMPARE(changes.first().at(1).toInt(), WordTableModel::CountColumn);
     QCOMPARE(heading(2), "Count ▲");
     QVERIFY(!model.headerData(0, Qt::Vertical).isValid());
+}
+
+void WordTableModelTest::longWordsAreShownShortened_data() {
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("shortened");
+    const int shown = static_cast<int>(WordTableModel::shown_code_points);
+    const QString grin = QString::fromUcs4(U"\U0001F600");  // two UTF-16 units, four bytes
+    QTest::newRow("short") << "kiwi" << false;
+    QTest::newRow("as long as shown") << QString("a").repeated(shown) << false;
+    QTest::newRow("one longer") << QString("a").repeated(shown) + "b" << true;
+    QTest::newRow("longest a file holds") << QString("abcdefgh").repeated(131072 / 8) << true;
+    // The bound counts code points, not bytes or UTF-16 units.
+    QTest::newRow("two-byte letters, as long as shown") << QString("é").repeated(shown) << false;
+    QTest::newRow("two-byte letters, one longer") << QString("é").repeated(shown + 1) << true;
+    QTest::newRow("astral") << grin.repeated(1000) << true;
+    QTest::newRow("cut right after a four-byte letter")
+        << QString("a").repeated(shown - 1) + grin + QString("z").repeated(10) << true;
+    QTest::newRow("starts like a tag") << "<b>" + QString("x").repeated(2000) << true;
+}
+
+void WordTableModelTest::longWordsAreShownShortened() {
+    QFETCH(QString, word);
+    QFETCH(bool, shortened);
+    const auto shown = static_cast<qsizetype>(WordTableModel::shown_code_points);
+    const qsizetype length = word.toUcs4().size();
+    WordTableModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.set_table(table_of({"kiwi", word.toStdString()}, 7));
+    QCOMPARE(lines(model).at(1).section('|', 1), QString::number(length) + "|7");
+
+    const QModelIndex cell = model.index(1, WordTableModel::WordColumn);
+    const QString text = cell.data().toString();
+    QCOMPARE(text, shortened ? first_code_points(word, shown) + QChar(0x2026) : word);
+    QVERIFY(text.size() <= 2 * shown + 1);
+
+    const QVariant tip = cell.data(Qt::ToolTipRole);
+    QCOMPARE(tip.isValid(), shortened);
+    QVERIFY(!model.index(0, WordTableModel::WordColumn).data(Qt::ToolTipRole).isValid());
+    if (!shortened) return;
+    // The length, then an excerpt longer than the cell's, in lines that a screen can hold.
+    QStringList tip_lines = tip.toString().split('\n');
+    QCOMPARE(tip_lines.takeFirst(), QString::number(length) + " characters:");
+    QVERIFY(!Qt::mightBeRichText(tip.toString()));
+    const auto excerpt_length =
+        std::min(length, static_cast<qsizetype>(WordTableModel::tooltip_code_points));
+    QString excerpt = first_code_points(word, excerpt_length);
+    if (excerpt_length < length) excerpt += QChar(0x2026);
+    QCOMPARE(tip_lines.join(QString()), excerpt);
+    for (const QString& line : tip_lines)
+        QVERIFY(line.toUcs4().size() <= static_cast<qsizetype>(WordTableModel::tooltip_line) + 1);
 }
 
 QTEST_MAIN(WordTableModelTest)

@@ -1,0 +1,104 @@
+// Long words in the window: the table shows them shortened, while Remove, Edit, the Edit prompt
+// and the search act on the whole word.
+#include <QtTest>
+
+#include "ui/popup_window.h"
+#include "ui_test_support.h"
+
+using namespace tessary;
+using namespace tessary::test;
+
+namespace {
+
+// Two words of the longest length a file holds that differ only in their last letters, far
+// past what the table shows of them: their cells read the same.
+const QString common_part = QString("abcdefgh").repeated(131064 / 8);
+const QString long_a = common_part + "tailpear";
+const QString long_b = common_part + "tailplum";
+const QString shown = common_part.left(WordTableModel::shown_code_points) + QChar(0x2026);
+
+// Names the long words and their shared cell text, so that a failure stays readable.
+QStringList named(QStringList texts) {
+    for (QString& text : texts) {
+        text.replace(long_a, "A").replace(long_b, "B").replace(shown, "shown");
+        if (text.size() > 40) text = QString("<%1 characters>").arg(text.size());
+    }
+    return texts;
+}
+
+}  // namespace
+
+class LongWordsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void commandsTakeTheWholeWord_data();
+    void commandsTakeTheWholeWord();
+    void editPromptHoldsTheWholeWord();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void LongWordsTest::commandsTakeTheWholeWord_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("row");         // the selected row; rows are A, B, kiwi
+    QTest::addColumn<QString>("answer");  // the Edit prompt's; null: the prompt is dismissed
+    QTest::addColumn<QStringList>("prompts");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("stored");
+    const QStringList all_rows{"shown|131072|2", "shown|131072|1", "kiwi|4|1"};
+    const QStringList all_stored{"A", "B", "kiwi", "A"};
+    QTest::newRow("remove the second")
+        << "remove" << 1 << QString() << QStringList()
+        << QStringList({"shown|131072|2", "kiwi|4|1"}) << QStringList({"A", "kiwi", "A"});
+    QTest::newRow("remove the first")
+        << "remove" << 0 << QString() << QStringList()
+        << QStringList({"shown|131072|1", "kiwi|4|1"}) << QStringList({"B", "kiwi"});
+    QTest::newRow("edit") << "edit" << 0 << "fig" << QStringList({"Edit a current word|A"})
+                          << QStringList({"shown|131072|1", "fig|3|2", "kiwi|4|1"})
+                          << QStringList({"fig", "B", "kiwi", "fig"});
+    // A dismissed prompt gives back its initial text, which must be the word itself.
+    QTest::newRow("edit dismissed")
+        << "edit" << 1 << QString() << QStringList({"Edit a current word|B"}) << all_rows
+        << all_stored;
+    QTest::newRow("search past the shown part") << "search plum" << -1 << QString() << QStringList()
+                                                << QStringList({"shown|131072|1"}) << all_stored;
+}
+
+void LongWordsTest::commandsTakeTheWholeWord() {
+    QFETCH(QString, command);
+    QFETCH(int, row);
+    QFETCH(QString, answer);
+    QFETCH(QStringList, prompts);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, stored);
+    Harness h;
+    h.open(write_file(dir_, "long.csv",
+                      (long_a + "\n" + long_b + "\nkiwi\n" + long_a + "\n").toUtf8()));
+    QCOMPARE(named(h.rows()), QStringList({"shown|131072|2", "shown|131072|1", "kiwi|4|1"}));
+    h.word_answer = answer;
+    if (row >= 0) h.app->tree->selectRow(row);
+
+    if (command == "remove") h.app->remove_button->click();
+    if (command == "edit") h.app->edit_button->click();
+    if (command.startsWith("search ")) {
+        h.app->search_box->setText(command.mid(7));
+        h.app->search_box_changed();
+    }
+
+    QCOMPARE(named(h.prompts), prompts);
+    QCOMPARE(named(h.rows()), rows);
+    QCOMPARE(named(stored_words(*h.app)), stored);
+}
+
+void LongWordsTest::editPromptHoldsTheWholeWord() {
+    QWidget parent;
+    PopupWindow popup(&parent, "Edit a current word", long_b);
+    QCOMPARE(named({popup.text_box->text()}), QStringList({"B"}));
+    QTest::keyClick(popup.text_box, Qt::Key_Return);
+    QCOMPARE(named({popup.text}), QStringList({"B"}));
+}
+
+QTEST_MAIN(LongWordsTest)
+#include "long_words_test.moc"
