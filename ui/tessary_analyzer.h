@@ -28,6 +28,7 @@
 
 class QCloseEvent;
 class QMouseEvent;
+class QTimer;
 
 namespace tessary {
 
@@ -35,6 +36,7 @@ inline constexpr char version[] = "2022.1.10000002";
 inline constexpr char icon_path[] = "Resources/file_explorer.png";
 
 enum class UnsavedAnswer { Yes, No, Cancel };
+struct WorkLabel;
 
 class TessaryAnalyzer : public QObject {
     Q_OBJECT
@@ -143,12 +145,18 @@ private:
     void sync_option_controls();
     // Asks the unsaved-changes question when edits are unsaved; false means stop.
     bool settle_unsaved_changes(const QString& message);
-    bool write_list(const WordList& words);
+    // Writes the list that `words` gives (called on the worker) to the open file; false when
+    // the system refused the write.
+    bool write_list(const std::function<std::shared_ptr<const WordList>()>& words);
+    // Runs `work` on a worker thread while the window waits (ui/long_work.h).
+    void work_off_gui_thread(const WorkLabel& label,
+                             const std::function<void(const WorkHooks&)>& work);
     std::optional<ReadOutcome> read_tessary(const std::string& path);
     std::optional<std::string> selected_word() const;
     void replace_stored_list(WordList words);
 
     WordTableCache cache_;
+    QTimer* search_preparation_ = nullptr;  // single shot, when the window is next idle
     int command_depth_ = 0;
 };
 
