@@ -2,7 +2,7 @@
 PRESET ?= dev
 BUILD_DIR := build
 
-.PHONY: deps configure build run test test-asan bench fuzz clean
+.PHONY: deps configure build run test test-asan test-tsan bench fuzz clean
 
 deps:
 	./scripts/install_deps.sh
@@ -24,6 +24,12 @@ test-asan: deps
 	cmake --preset asan
 	cmake --build --preset asan
 	ctest --preset asan
+
+# The engine and window tests under ThreadSanitizer: the window's long work runs on workers.
+test-tsan: deps
+	cmake --preset tsan
+	cmake --build --preset tsan
+	ctest --preset tsan
 
 # Each libFuzzer target for FUZZ_SECONDS (clang, sanitizers).
 FUZZ_SECONDS ?= 20
