@@ -54,6 +54,10 @@ std::string system_message(int error) {
     throw ReadError(failure, "Cannot read '" + path + "': " + reason);
 }
 
+// A read's progress counts each byte once as read, once as decoded and twice as parsed and
+// cleaned, roughly as those stages take their time.
+constexpr std::size_t read_work_per_byte = 4;
+
 // A read stops at the next look at the flag once the caller has set it.
 void stop_if_cancelled(const WorkHooks& hooks, const std::string& path) {
     if (hooks.cancel && hooks.cancel->load(std::memory_order_relaxed))
@@ -78,7 +82,7 @@ std::string read_whole_file(const FileDescriptor& fd, const std::string& path,
     std::string bytes;
     reserve_huge(bytes, static_cast<std::size_t>(info.st_size));
     bytes.resize(static_cast<std::size_t>(info.st_size));
-    report(hooks.total, bytes.size());
+    report(hooks.total, read_work_per_byte * bytes.size());
     report(hooks.done, 0);
     std::size_t filled = 0;
     std::array<char, 65536> overflow{};  // the file may have grown since fstat
@@ -103,6 +107,7 @@ std::string read_whole_file(const FileDescriptor& fd, const std::string& path,
 
 FieldArena decode_and_parse(std::string bytes, const std::string& path, std::string_view codeset,
                             const WorkHooks& hooks) {
+    const std::size_t size = bytes.size();
     std::string text;
     try {
         text = decode_to_utf8(std::move(bytes), codeset);
@@ -111,6 +116,7 @@ FieldArena decode_and_parse(std::string bytes, const std::string& path, std::str
     } catch (const UnsupportedCodesetError& e) {
         fail_read(ReadFailure::Other, path, e.what());
     }
+    report(hooks.done, 2 * size);  // read and decoded: half of the work
     stop_if_cancelled(hooks, path);
     try {
         return parse_field_arena(std::move(text), EmptyFields::Drop);
@@ -378,8 +384,10 @@ ReadOutcome read_safe_words_tessary(const std::string& path, const YesNoQuestion
     }
     ReadOutcome outcome;
     try {
-        outcome = finish_cleanup(
-            decode_and_parse(read_whole_file(fd, path, hooks), path, codeset, hooks));
+        std::string bytes = read_whole_file(fd, path, hooks);
+        const std::size_t size = bytes.size();
+        outcome = finish_cleanup(decode_and_parse(std::move(bytes), path, codeset, hooks));
+        report(hooks.done, read_work_per_byte * size);
     } catch (const std::bad_alloc&) {
         fail_read(ReadFailure::Other, path, "not enough memory");
     }

@@ -38,8 +38,10 @@ private:
 // Lets another thread follow a long read or save, and stop a read. The reader and the writer
 // only store into `done` and `total` and only load `cancel`; every pointer may be null.
 struct WorkHooks {
-    std::atomic<std::size_t>* done = nullptr;   // bytes read, or words written, so far
-    std::atomic<std::size_t>* total = nullptr;  // the file's size, or the number of words
+    // A read counts four units a byte (read, decoded, parsed twice: the stages' rough cost);
+    // a save counts the words written.
+    std::atomic<std::size_t>* done = nullptr;
+    std::atomic<std::size_t>* total = nullptr;  // known once the file was opened
     // Reads only: once true, the read stops with ReadFailure::Cancelled. It is looked at every
     // few megabytes, between the stages of the read and once more after the clean-up question.
     const std::atomic<bool>* cancel = nullptr;

@@ -71,7 +71,7 @@ struct Watch {
     WorkHooks hooks() { return {.done = &done, .total = &total, .cancel = &cancel}; }
 };
 
-TEST(WatchedRead, ReportsEveryByteAndGivesTheSameWordsAsAnUnwatchedRead) {
+TEST(WatchedRead, ReportsItsWholeWorkAndGivesTheSameWordsAsAnUnwatchedRead) {
     // Nothing, a little, and more than the reader's step of a few megabytes (about 5.5 MB): the
     // read goes on where each step stops.
     for (const std::size_t words : {std::size_t{0}, std::size_t{3}, std::size_t{700'000}}) {
@@ -83,8 +83,8 @@ TEST(WatchedRead, ReportsEveryByteAndGivesTheSameWordsAsAnUnwatchedRead) {
         const ReadOutcome watched =
             read_safe_words_tessary(file.path(), {}, "UTF-8", watch.hooks());
         const ReadOutcome plain = read_safe_words_tessary(file.path(), {}, "UTF-8");
-        EXPECT_EQ(watch.total.load(), text.size());
-        EXPECT_EQ(watch.done.load(), text.size());
+        EXPECT_EQ(watch.total.load(), 4 * text.size());  // read, decoded, parsed twice
+        EXPECT_EQ(watch.done.load(), 4 * text.size());
         ASSERT_EQ(watched.words.size(), words);
         EXPECT_TRUE(watched.words == plain.words);
         if (words > 0) {
