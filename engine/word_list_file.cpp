@@ -61,7 +61,7 @@ constexpr std::size_t read_work_per_byte = 4;
 // A read stops at the next look at the flag once the caller has set it.
 void stop_if_cancelled(const WorkHooks& hooks, const std::string& path) {
     if (hooks.cancel && hooks.cancel->load(std::memory_order_relaxed))
-        fail_read(ReadFailure::Cancelled, path, "cancelled");
+        throw ReadCancelled("Reading '" + path + "' was cancelled");
 }
 
 void report(std::atomic<std::size_t>* counter, std::size_t value) {

@@ -21,8 +21,7 @@ struct ReadOutcome {
     std::size_t tabs_lines_removed = 0;
 };
 
-// Cancelled: the caller's cancel flag stopped the read before the file was closed.
-enum class ReadFailure { NotFound, Undecodable, Other, Cancelled };
+enum class ReadFailure { NotFound, Undecodable, Other };
 
 // A read that failed; `failure()` tells the callers which of the three kinds it is.
 class ReadError : public std::runtime_error {
@@ -35,6 +34,12 @@ private:
     ReadFailure failure_;
 };
 
+// A read that the caller's cancel flag stopped before the file was closed.
+class ReadCancelled : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Lets another thread follow a long read or save, and stop a read. The reader and the writer
 // only store into `done` and `total` and only load `cancel`; every pointer may be null.
 struct WorkHooks {
@@ -42,7 +47,7 @@ struct WorkHooks {
     // a save counts the words written.
     std::atomic<std::size_t>* done = nullptr;
     std::atomic<std::size_t>* total = nullptr;  // known once the file was opened
-    // Reads only: once true, the read stops with ReadFailure::Cancelled. It is looked at every
+    // Reads only: once true, the read stops with ReadCancelled. It is looked at every
     // few megabytes, between the stages of the read and once more after the clean-up question.
     const std::atomic<bool>* cancel = nullptr;
 };

@@ -612,7 +612,9 @@ std::optional<ReadOutcome> TessaryAnalyzer::read_tessary(const std::string& path
         return outcome;
     } catch (const ReadError& error) {
         if (error.failure() == ReadFailure::Other) throw;
-        return std::nullopt;  // missing, undecodable or cancelled: the command ends quietly
+        return std::nullopt;  // missing or undecodable: the command ends quietly
+    } catch (const ReadCancelled&) {
+        return std::nullopt;  // as a missing file does
     }
 }
 

@@ -120,8 +120,7 @@ TEST(WatchedRead, ACancelEndsTheReadBeforeTheFileCloses) {
         try {
             read_safe_words_tessary(file.path(), ask, "UTF-8", watch.hooks());
             ADD_FAILURE() << "the read was not cancelled";
-        } catch (const ReadError& error) {
-            EXPECT_EQ(error.failure(), ReadFailure::Cancelled) << error.what();
+        } catch (const ReadCancelled&) {
         }
         EXPECT_EQ(questions, c.questions);
         if (c.questions > 0) {
