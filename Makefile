@@ -1,11 +1,11 @@
 # Two entry points: `make run` and `make test`. Both install what is missing first.
-# PRESET picks the CMake preset (dev, ci, asan, fuzz); each builds in its own folder.
+# PRESET picks the CMake preset (dev, ci, asan, tsan, fuzz); each builds in its own folder.
 PRESET ?= dev
-PRESETS := dev ci asan fuzz
+PRESETS := dev ci asan tsan fuzz
 build_dir = $(if $(filter dev,$(1)),build,build-$(1))
 BUILD_DIR := $(call build_dir,$(PRESET))
 
-.PHONY: deps configure build run test test-asan bench fuzz package check-format clean
+.PHONY: deps configure build run test test-asan test-tsan bench fuzz package check-format clean
 
 deps:
 	./scripts/install_deps.sh
@@ -30,6 +30,10 @@ package: build
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan:
 	$(MAKE) test PRESET=asan
+
+# The engine and window tests under ThreadSanitizer: the window's long work runs on workers.
+test-tsan:
+	$(MAKE) test PRESET=tsan
 
 # Each libFuzzer target for FUZZ_SECONDS (clang, sanitizers).
 FUZZ_SECONDS ?= 20

@@ -54,9 +54,26 @@ std::string system_message(int error) {
     throw ReadError(failure, "Cannot read '" + path + "': " + reason);
 }
 
-// Reads the whole regular file behind `fd`. A FIFO or a device is refused rather than read,
-// so the open never waits for a writer that may never come.
-std::string read_whole_file(const FileDescriptor& fd, const std::string& path) {
+// A read's progress counts each byte once as read, once as decoded and twice as parsed and
+// cleaned, roughly as those stages take their time.
+constexpr std::size_t read_work_per_byte = 4;
+
+// A read stops at the next look at the flag once the caller has set it.
+void stop_if_cancelled(const WorkHooks& hooks, const std::string& path) {
+    if (hooks.cancel && hooks.cancel->load(std::memory_order_relaxed))
+        throw ReadCancelled("Reading '" + path + "' was cancelled");
+}
+
+void report(std::atomic<std::size_t>* counter, std::size_t value) {
+    if (counter) counter->store(value, std::memory_order_relaxed);
+}
+
+// Reads the whole regular file behind `fd`, a few megabytes at a time so that progress shows
+// and a cancel is seen. A FIFO or a device is refused rather than read, so the open never
+// waits for a writer that may never come.
+std::string read_whole_file(const FileDescriptor& fd, const std::string& path,
+                            const WorkHooks& hooks) {
+    constexpr std::size_t step = std::size_t{4} << 20;
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) fail_read(ReadFailure::Other, path, system_message(errno));
     if (S_ISDIR(info.st_mode)) fail_read(ReadFailure::Other, path, system_message(EISDIR));
@@ -65,12 +82,15 @@ std::string read_whole_file(const FileDescriptor& fd, const std::string& path) {
     std::string bytes;
     reserve_huge(bytes, static_cast<std::size_t>(info.st_size));
     bytes.resize(static_cast<std::size_t>(info.st_size));
+    report(hooks.total, read_work_per_byte * bytes.size());
+    report(hooks.done, 0);
     std::size_t filled = 0;
     std::array<char, 65536> overflow{};  // the file may have grown since fstat
     for (;;) {
+        stop_if_cancelled(hooks, path);
         const bool room = filled < bytes.size();
         char* into = room ? bytes.data() + filled : overflow.data();
-        const std::size_t want = room ? bytes.size() - filled : overflow.size();
+        const std::size_t want = room ? std::min(bytes.size() - filled, step) : overflow.size();
         const ssize_t got = ::read(fd.get(), into, want);
         if (got < 0) {
             if (errno == EINTR) continue;
@@ -79,12 +99,15 @@ std::string read_whole_file(const FileDescriptor& fd, const std::string& path) {
         if (got == 0) break;
         if (!room) bytes.append(overflow.data(), static_cast<std::size_t>(got));
         filled += static_cast<std::size_t>(got);
+        report(hooks.done, filled);
     }
     bytes.resize(filled);
     return bytes;
 }
 
-FieldArena decode_and_parse(std::string bytes, const std::string& path, std::string_view codeset) {
+FieldArena decode_and_parse(std::string bytes, const std::string& path, std::string_view codeset,
+                            const WorkHooks& hooks) {
+    const std::size_t size = bytes.size();
     std::string text;
     try {
         text = decode_to_utf8(std::move(bytes), codeset);
@@ -93,6 +116,8 @@ FieldArena decode_and_parse(std::string bytes, const std::string& path, std::str
     } catch (const UnsupportedCodesetError& e) {
         fail_read(ReadFailure::Other, path, e.what());
     }
+    report(hooks.done, 2 * size);  // read and decoded: half of the work
+    stop_if_cancelled(hooks, path);
     try {
         return parse_field_arena(std::move(text), EmptyFields::Drop);
     } catch (const FormatError& e) {
@@ -257,8 +282,8 @@ void write_all(int fd, std::string_view bytes, const std::string& path) {
 }
 
 // Formats and encodes the records a chunk at a time, so a large list is never held twice.
-void write_records(int fd, const WordList& words, std::string_view codeset,
-                   const std::string& path) {
+void write_records(int fd, const WordList& words, std::string_view codeset, const std::string& path,
+                   const WorkHooks& hooks) {
     constexpr std::size_t chunk_size = 1 << 20;
     std::string chunk;
     chunk.reserve(chunk_size + 64);
@@ -273,11 +298,19 @@ void write_records(int fd, const WordList& words, std::string_view codeset,
         chunk = std::move(encoded);  // keeps the buffer for the next chunk
         chunk.clear();
     };
+    report(hooks.total, words.size());
+    report(hooks.done, 0);
+    std::size_t written = 0;
     for (std::string_view word : words) {
         append_record(chunk, word);
-        if (chunk.size() >= chunk_size) flush();
+        ++written;
+        if (chunk.size() >= chunk_size) {
+            flush();
+            report(hooks.done, written);
+        }
     }
     if (!chunk.empty()) flush();
+    report(hooks.done, written);
 }
 
 void sync_directory(const std::string& target) {
@@ -289,7 +322,8 @@ void sync_directory(const std::string& target) {
     ::close(fd);
 }
 
-void replace_file(const std::string& path, const WordList& words, std::string_view codeset) {
+void replace_file(const std::string& path, const WordList& words, std::string_view codeset,
+                  const WorkHooks& hooks) {
     if (path.empty()) fail_write(path, ENOENT);
     const std::string target = resolve_final_links(path);
     const std::optional<struct stat> old = check_writable_target(target, path);
@@ -299,7 +333,7 @@ void replace_file(const std::string& path, const WordList& words, std::string_vi
         [[maybe_unused]] const int ignored = ::fchown(temporary.fd(), old->st_uid, old->st_gid);
         if (::fchmod(temporary.fd(), old->st_mode & 07777) != 0) fail_write(path, errno);
     }
-    write_records(temporary.fd(), words, codeset, path);
+    write_records(temporary.fd(), words, codeset, path, hooks);
     if (::fsync(temporary.fd()) != 0) fail_write(path, errno);
     if (const int error = temporary.close(); error != 0) fail_write(path, error);
     if (::rename(temporary.name().c_str(), target.c_str()) != 0) fail_write(path, errno);
@@ -335,7 +369,12 @@ ReadOutcome read_safe_words_tessary(const std::string& path, const YesNoQuestion
 }
 
 ReadOutcome read_safe_words_tessary(const std::string& path, const YesNoQuestion& ask_cleanup,
-                                    std::string_view codeset) {
+                                    const WorkHooks& hooks) {
+    return read_safe_words_tessary(path, ask_cleanup, platform_codeset(), hooks);
+}
+
+ReadOutcome read_safe_words_tessary(const std::string& path, const YesNoQuestion& ask_cleanup,
+                                    std::string_view codeset, const WorkHooks& hooks) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
     const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) {
@@ -345,15 +384,22 @@ ReadOutcome read_safe_words_tessary(const std::string& path, const YesNoQuestion
     }
     ReadOutcome outcome;
     try {
-        outcome = finish_cleanup(decode_and_parse(read_whole_file(fd, path), path, codeset));
+        std::string bytes = read_whole_file(fd, path, hooks);
+        const std::size_t size = bytes.size();
+        outcome = finish_cleanup(decode_and_parse(std::move(bytes), path, codeset, hooks));
+        report(hooks.done, read_work_per_byte * size);
     } catch (const std::bad_alloc&) {
         fail_read(ReadFailure::Other, path, "not enough memory");
     }
+    stop_if_cancelled(hooks, path);
     // The question comes while the file is still open; fd closes on return.
     if (outcome.blanks_removed > 0 || outcome.tabs_lines_removed > 0) {
         const bool yes = ask_cleanup && ask_cleanup(cleanup_message(outcome.blanks_removed,
                                                                     outcome.tabs_lines_removed));
         outcome.answer = yes ? CleanupAnswer::Yes : CleanupAnswer::No;
+        // A cancel that came while the question was up still ends the read: it is not over
+        // until the file is closed.
+        stop_if_cancelled(hooks, path);
     }
     return outcome;
 }
@@ -362,10 +408,14 @@ SaveOutcome write_tessary(const std::string& path, const WordList& words) {
     return write_tessary(path, words, platform_codeset());
 }
 
-SaveOutcome write_tessary(const std::string& path, const WordList& words,
-                          std::string_view codeset) {
+SaveOutcome write_tessary(const std::string& path, const WordList& words, const WorkHooks& hooks) {
+    return write_tessary(path, words, platform_codeset(), hooks);
+}
+
+SaveOutcome write_tessary(const std::string& path, const WordList& words, std::string_view codeset,
+                          const WorkHooks& hooks) {
     try {
-        replace_file(path, words, codeset);
+        replace_file(path, words, codeset, hooks);
     } catch (const AccessRefused&) {
         return SaveOutcome::PermissionDenied;
     }

@@ -1,6 +1,7 @@
 // Reading a word list file with its clean-up, and writing a word list back safely.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <stdexcept>
@@ -33,6 +34,24 @@ private:
     ReadFailure failure_;
 };
 
+// A read that the caller's cancel flag stopped before the file was closed.
+class ReadCancelled : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Lets another thread follow a long read or save, and stop a read. The reader and the writer
+// only store into `done` and `total` and only load `cancel`; every pointer may be null.
+struct WorkHooks {
+    // A read counts four units a byte (read, decoded, parsed twice: the stages' rough cost);
+    // a save counts the words written.
+    std::atomic<std::size_t>* done = nullptr;
+    std::atomic<std::size_t>* total = nullptr;  // known once the file was opened
+    // Reads only: once true, the read stops with ReadCancelled. It is looked at every
+    // few megabytes, between the stages of the read and once more after the clean-up question.
+    const std::atomic<bool>* cancel = nullptr;
+};
+
 // Puts a Yes/No question to the user; true means Yes.
 using YesNoQuestion = std::function<bool(const std::string& message)>;
 
@@ -44,9 +63,13 @@ std::string cleanup_message(std::size_t blanks_removed, std::size_t tabs_lines_r
 // an empty `ask_cleanup` counts as the answer No. Throws ReadError.
 ReadOutcome read_safe_words_tessary(const std::string& path, const YesNoQuestion& ask_cleanup);
 
+// The same, reporting to and stopped through `hooks`.
+ReadOutcome read_safe_words_tessary(const std::string& path, const YesNoQuestion& ask_cleanup,
+                                    const WorkHooks& hooks);
+
 // The same, decoding from the named `codeset` instead of the platform's.
 ReadOutcome read_safe_words_tessary(const std::string& path, const YesNoQuestion& ask_cleanup,
-                                    std::string_view codeset);
+                                    std::string_view codeset, const WorkHooks& hooks = {});
 
 // The clean-up of a raw field list (blank fields dropped, TAB and LF removed), without I/O.
 ReadOutcome clean_fields(WordList raw_fields);
@@ -69,7 +92,11 @@ public:
 // again with the old file untouched and no temporary file left behind.
 SaveOutcome write_tessary(const std::string& path, const WordList& words);
 
+// The same, counting the words written into `hooks` (a save cannot be cancelled).
+SaveOutcome write_tessary(const std::string& path, const WordList& words, const WorkHooks& hooks);
+
 // The same, encoding into the named `codeset` instead of the platform's.
-SaveOutcome write_tessary(const std::string& path, const WordList& words, std::string_view codeset);
+SaveOutcome write_tessary(const std::string& path, const WordList& words, std::string_view codeset,
+                          const WorkHooks& hooks = {});
 
 }  // namespace tessary

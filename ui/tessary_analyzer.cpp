@@ -22,6 +22,7 @@
 
 #include "ui/busy_cursor.h"
 #include "ui/file_drop.h"
+#include "ui/long_work.h"
 #include "ui/popup_window.h"
 #include "ui/window_geometry.h"
 #include "ui/window_keys.h"
@@ -130,6 +131,11 @@ void add_box_buttons(QGroupBox* box, std::initializer_list<QAbstractButton*> but
 }  // namespace
 
 TessaryAnalyzer::TessaryAnalyzer(QWidget* win) : QObject(win), win(win) {
+    search_preparation_ = new QTimer(this);
+    search_preparation_->setSingleShot(true);
+    search_preparation_->setInterval(0);
+    connect(search_preparation_, &QTimer::timeout, this,
+            [this] { run_command("prepare search", [this] { cache_.prepare_search(); }); });
     install_default_questions();
     build_window();
     connect_controls();
@@ -488,8 +494,12 @@ void TessaryAnalyzer::update_tessary_display() {
                            .match_word = match_word_var != 0,
                            .filter = category_of(filter)};
     const SortState sort{.selected_col = selected_col, .sorting_order = sorting_order};
-    word_counter = std::make_shared<const WordTable>(
-        cache_.refresh(tessary ? tessary : no_list, alter, view, sort));
+    const std::shared_ptr<const WordList> stored = tessary ? tessary : no_list;
+    WordTable table;
+    work_off_gui_thread(WorkLabel::updating(), [&](const WorkHooks&) {
+        table = cache_.refresh(stored, alter, view, sort);
+    });
+    word_counter = std::make_shared<const WordTable>(std::move(table));
     temp_tessary.reset();
     display_tessary();
     update_words_count();
@@ -499,9 +509,21 @@ void TessaryAnalyzer::update_tessary_display() {
 void TessaryAnalyzer::prepare_search_when_idle() {
     // After the new table has been painted and before the user can type: on a list of
     // millions of words this takes tens of milliseconds that the open no longer waits for.
-    QTimer::singleShot(0, this, [this] {
-        run_command("prepare search", [this] { cache_.prepare_search(); });
-    });
+    search_preparation_->start();
+}
+
+void TessaryAnalyzer::work_off_gui_thread(const WorkLabel& label,
+                                          const std::function<void(const WorkHooks&)>& work) {
+    // The idle search preparation uses the cache too: it waits while a worker may use it.
+    struct HeldBack {
+        QTimer* timer;
+        bool pending = timer->isActive();
+        ~HeldBack() {
+            if (pending) timer->start();
+        }
+    } held_back{search_preparation_};
+    search_preparation_->stop();
+    run_long_work(win, label, work);
 }
 
 void TessaryAnalyzer::display_tessary() {
@@ -595,10 +617,18 @@ bool TessaryAnalyzer::settle_unsaved_changes(const QString& message) {
 
 std::optional<ReadOutcome> TessaryAnalyzer::read_tessary(const std::string& path) {
     try {
-        return read_safe_words_tessary(path, ask_cleanup);
+        // The clean-up question comes from the worker; it is asked here, on the GUI thread.
+        const YesNoQuestion ask = asked_on_thread_of(this, ask_cleanup);
+        std::optional<ReadOutcome> outcome;
+        work_off_gui_thread(WorkLabel::reading(path), [&](const WorkHooks& hooks) {
+            outcome = read_safe_words_tessary(path, ask, hooks);
+        });
+        return outcome;
     } catch (const ReadError& error) {
         if (error.failure() == ReadFailure::Other) throw;
         return std::nullopt;  // missing or undecodable: the command ends quietly
+    } catch (const ReadCancelled&) {
+        return std::nullopt;  // as a missing file does
     }
 }
 
@@ -631,8 +661,14 @@ void TessaryAnalyzer::open_tessary(const std::function<QString()>& choose_path) 
     });
 }
 
-bool TessaryAnalyzer::write_list(const WordList& words) {
-    if (write_tessary(*tessary_path, words) == SaveOutcome::PermissionDenied) {
+bool TessaryAnalyzer::write_list(const std::function<std::shared_ptr<const WordList>()>& words) {
+    SaveOutcome outcome = SaveOutcome::Saved;
+    work_off_gui_thread(WorkLabel::saving(*tessary_path), [&](const WorkHooks& hooks) {
+        const std::shared_ptr<const WordList> list = words();
+        if (!list) throw std::logic_error("the working list is not available");
+        outcome = write_tessary(*tessary_path, *list, hooks);
+    });
+    if (outcome == SaveOutcome::PermissionDenied) {
         show_permission_error(QFile::decodeName(QByteArray::fromStdString(*tessary_path)));
         return false;
     }
@@ -642,9 +678,13 @@ bool TessaryAnalyzer::write_list(const WordList& words) {
 bool TessaryAnalyzer::save_tessary_changes() {
     if (!tessary_path || !word_counter) throw std::logic_error("no word list is open");
     BusyCursor busy;
-    if (!temp_tessary) temp_tessary = cache_.working_list();
-    if (!temp_tessary) throw std::logic_error("the working list is not available");
-    if (!write_list(*temp_tessary)) return false;
+    // Building the working list copies the whole list when an alteration is on: the worker
+    // does it as part of the save.
+    if (!write_list([this] {
+            if (!temp_tessary) temp_tessary = cache_.working_list();
+            return temp_tessary;
+        }))
+        return false;
     unsaved_changes = false;
     edit_history.mark_saved();
     return true;
@@ -663,7 +703,7 @@ void TessaryAnalyzer::refresh_changes() {
         update_tessary_display();
         // The clean-up question announced the cleaning of the file as read: write exactly
         // that, not the list as the still-ticked alteration options change it.
-        if (outcome->answer == CleanupAnswer::Yes) write_list(*tessary);
+        if (outcome->answer == CleanupAnswer::Yes) write_list([list = tessary] { return list; });
     });
 }
 

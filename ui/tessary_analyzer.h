@@ -31,12 +31,14 @@
 
 class QCloseEvent;
 class QMouseEvent;
+class QTimer;
 
 namespace tessary {
 
 inline constexpr char icon_path[] = "Resources/file_explorer.png";
 
 enum class UnsavedAnswer { Yes, No, Cancel };
+struct WorkLabel;
 
 class TessaryAnalyzer : public QObject {
     Q_OBJECT
@@ -156,6 +158,12 @@ private:
     // The open command, with `choose_path` in the place of the open-file dialog.
     void open_tessary(const std::function<QString()>& choose_path);
     bool write_list(const WordList& words);
+    // Writes the list that `words` gives (called on the worker) to the open file; false when
+    // the system refused the write.
+    bool write_list(const std::function<std::shared_ptr<const WordList>()>& words);
+    // Runs `work` on a worker thread while the window waits (ui/long_work.h).
+    void work_off_gui_thread(const WorkLabel& label,
+                             const std::function<void(const WorkHooks&)>& work);
     std::optional<ReadOutcome> read_tessary(const std::string& path);
     // The word of the highest selected row (edit_commands.cpp).
     std::optional<std::string> selected_word() const;
@@ -166,6 +174,7 @@ private:
     void show_history_step(const EditStep* step, bool undone);
 
     WordTableCache cache_;
+    QTimer* search_preparation_ = nullptr;  // single shot, when the window is next idle
     int command_depth_ = 0;
 };
 
