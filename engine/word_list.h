@@ -28,12 +28,32 @@ public:
         const_iterator(const WordList* list, std::size_t index) : list_(list), index_(index) {}
         std::string_view operator*() const { return (*list_)[index_]; }
         std::string_view operator[](difference_type n) const { return (*list_)[index_ + n]; }
-        const_iterator& operator++() { ++index_; return *this; }
-        const_iterator operator++(int) { auto old = *this; ++index_; return old; }
-        const_iterator& operator--() { --index_; return *this; }
-        const_iterator operator--(int) { auto old = *this; --index_; return old; }
-        const_iterator& operator+=(difference_type n) { index_ += n; return *this; }
-        const_iterator& operator-=(difference_type n) { index_ -= n; return *this; }
+        const_iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            auto old = *this;
+            ++index_;
+            return old;
+        }
+        const_iterator& operator--() {
+            --index_;
+            return *this;
+        }
+        const_iterator operator--(int) {
+            auto old = *this;
+            --index_;
+            return old;
+        }
+        const_iterator& operator+=(difference_type n) {
+            index_ += n;
+            return *this;
+        }
+        const_iterator& operator-=(difference_type n) {
+            index_ -= n;
+            return *this;
+        }
         friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
         friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
         friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
@@ -41,7 +61,9 @@ public:
             return static_cast<difference_type>(a.index_) - static_cast<difference_type>(b.index_);
         }
         friend bool operator==(const_iterator a, const_iterator b) { return a.index_ == b.index_; }
-        friend auto operator<=>(const_iterator a, const_iterator b) { return a.index_ <=> b.index_; }
+        friend auto operator<=>(const_iterator a, const_iterator b) {
+            return a.index_ <=> b.index_;
+        }
 
     private:
         const WordList* list_ = nullptr;

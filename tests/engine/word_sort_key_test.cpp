@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/unicode_text.h"
-#include "utf8_test_support.h"
 #include "engine/word_table.h"
+#include "utf8_test_support.h"
 
 namespace tessary {
 namespace {
