@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/word_list_file.h"
+#include "temp_dir.h"
 
 namespace tessary {
 namespace {
@@ -20,26 +21,11 @@ namespace fs = std::filesystem;
 // A file in a private directory under /tmp, removed with it.
 class TempFile {
 public:
-    TempFile() {
-        std::string pattern = (fs::temp_directory_path() / "tessary_hooks_XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        dir_ = pattern;
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-    ~TempFile() {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-    std::string path() const { return (dir_ / "words.csv").string(); }
-    void write(const std::string& bytes) const {
-        std::ofstream out(path(), std::ios::binary | std::ios::trunc);
-        out << bytes;
-        if (!out) throw std::runtime_error("cannot write fixture " + path());
-    }
+    std::string path() const { return dir_.file("words.csv"); }
+    void write(const std::string& bytes) const { write_bytes(path(), bytes); }
 
 private:
-    fs::path dir_;
+    TempDir dir_;
 };
 
 // How many of this process's descriptors refer to `path`.
