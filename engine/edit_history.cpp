@@ -26,7 +26,13 @@ public:
 
     // The index in `words` of the word equal to `entry`, or kNone.
     std::uint32_t find(std::string_view entry) const {
-        if (words_.size() == 1) return entry == words_[0] ? 0 : kNone;
+        if (words_.size() == 1) {
+            // Many entries share the word's length: the first byte rules most of them out
+            // before a call to compare the rest.
+            const std::string_view word = words_[0];
+            if (entry.size() != word.size() || (!word.empty() && entry[0] != word[0])) return kNone;
+            return entry == word ? 0 : kNone;
+        }
         if (words_.empty()) return kNone;
         if (entry.size() < kLengthMarks ? !has_length_[entry.size()] : !long_words_) return kNone;
         const auto it = index_.find(entry);
@@ -73,8 +79,7 @@ std::vector<std::string_view> old_words_of(const EditStep& step) {
 
 void write_word_at(WordList& list, const std::vector<std::size_t>& positions,
                    std::string_view word) {
-    list.erase(positions);
-    list.insert(positions, std::vector<std::string_view>(positions.size(), word));
+    list.replace(positions, std::vector<std::string_view>(positions.size(), word));
 }
 
 void take_back_last(WordList& list) {
@@ -118,8 +123,7 @@ void undo_step(WordList& list, const EditStep& step) {
             list.insert(step.positions, old_words_of(step));
             return;
         case EditStep::Kind::Replace:
-            list.erase(step.positions);
-            list.insert(step.positions, old_words_of(step));
+            list.replace(step.positions, old_words_of(step));
             return;
     }
 }

@@ -44,6 +44,20 @@ void WordEnds::drop_wraps_from(std::size_t first) {
 
 void WordEnds::erase_words(const std::vector<std::size_t>& positions) {
     if (positions.empty()) return;
+    if (stays_below_4g(0)) {
+        // The runs between removed words move down as blocks, each lowered by the bytes removed
+        // before it: a loop the compiler vectorises.
+        std::uint32_t removed_bytes = 0;
+        std::size_t out = positions.front();
+        for (std::size_t k = 0; k < positions.size(); ++k) {
+            const std::size_t p = positions[k];
+            removed_bytes += low_[p] - (p == 0 ? 0 : low_[p - 1]);
+            const std::size_t run_end = k + 1 < positions.size() ? positions[k + 1] : size();
+            for (std::size_t i = p + 1; i < run_end; ++i) low_[out++] = low_[i] - removed_bytes;
+        }
+        low_.resize(out);
+        return;
+    }
     const WordEnds old_high = high_part_copy();
     const std::size_t first = positions.front();
     drop_wraps_from(first);
@@ -77,6 +91,10 @@ void WordEnds::insert_words(const std::vector<std::size_t>& positions,
     std::size_t added_total = 0;
     for (std::size_t bytes : sizes) added_total += bytes;
     const std::size_t old_total = empty() ? 0 : back();
+    if (stays_below_4g(old_total + added_total)) {
+        insert_words_below_4g(positions, sizes, added_total);
+        return;
+    }
 
     // The new wraps, found front to back while the old ends are still in place. A list that
     // stays below 4 GiB has none.
@@ -118,6 +136,57 @@ void WordEnds::insert_words(const std::vector<std::size_t>& positions,
     }
     wraps_ = std::move(new_wraps);
     first_wrap_ = wraps_.empty() ? kNoWrap : wraps_.front();
+}
+
+void WordEnds::insert_words_below_4g(const std::vector<std::size_t>& positions,
+                                     const std::vector<std::size_t>& sizes,
+                                     std::size_t added_total) {
+    // Back to front, as above, with the runs between inserted words raised as blocks.
+    const std::size_t old_size = size();
+    low_.resize(old_size + positions.size());
+    auto added = static_cast<std::uint32_t>(added_total);
+    std::size_t run_end = old_size;  // old index
+    for (std::size_t k = positions.size(); k-- > 0;) {
+        const std::size_t old_index = positions[k] - k;  // the old word that follows word k
+        for (std::size_t i = run_end; i-- > old_index;) low_[i + k + 1] = low_[i] + added;
+        added -= static_cast<std::uint32_t>(sizes[k]);
+        low_[positions[k]] = (old_index == 0 ? 0 : low_[old_index - 1]) + added +
+                             static_cast<std::uint32_t>(sizes[k]);
+        run_end = old_index;
+    }
+}
+
+void WordEnds::resize_words(const std::vector<std::size_t>& positions,
+                            const std::vector<std::size_t>& new_sizes) {
+    if (positions.empty()) return;
+    std::size_t old_bytes = 0;
+    std::size_t new_bytes = 0;
+    for (std::size_t k = 0; k < positions.size(); ++k) {
+        const std::size_t p = positions[k];
+        old_bytes += (*this)[p] - (p == 0 ? 0 : (*this)[p - 1]);
+        new_bytes += new_sizes[k];
+    }
+    if (!stays_below_4g(back() - old_bytes + new_bytes)) {
+        erase_words(positions);
+        insert_words(positions, new_sizes);
+        return;
+    }
+    // Front to back: every end from the first position on moves by the bytes gained so far,
+    // in 32-bit arithmetic that wraps back into range because every result does.
+    std::uint32_t shift = 0;
+    std::uint32_t old_previous = positions.front() == 0 ? 0 : low_[positions.front() - 1];
+    for (std::size_t k = 0; k < positions.size(); ++k) {
+        const std::size_t p = positions[k];
+        const std::uint32_t old_end = low_[p];
+        shift += static_cast<std::uint32_t>(new_sizes[k]) - (old_end - old_previous);
+        low_[p] = old_end + shift;
+        const std::size_t run_end = k + 1 < positions.size() ? positions[k + 1] : size();
+        if (run_end > p + 1)
+            old_previous = low_[run_end - 1];
+        else
+            old_previous = old_end;
+        for (std::size_t i = p + 1; i < run_end; ++i) low_[i] += shift;
+    }
 }
 
 WordEnds WordEnds::high_part_copy() const {

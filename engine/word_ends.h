@@ -63,6 +63,11 @@ public:
     void insert_words(const std::vector<std::size_t>& positions,
                       const std::vector<std::size_t>& sizes);
 
+    // Gives the words at `positions` (ascending, distinct) the sizes `new_sizes`; every later
+    // end moves by the bytes gained or lost before it. One pass from the first position on.
+    void resize_words(const std::vector<std::size_t>& positions,
+                      const std::vector<std::size_t>& new_sizes);
+
     friend bool operator==(const WordEnds& a, const WordEnds& b) {
         return a.low_ == b.low_ && a.wraps_ == b.wraps_;
     }
@@ -79,8 +84,15 @@ private:
         return low_[i] + old_high.high(i);
     }
     void add_wraps_at(std::size_t i, std::size_t end);
+    void insert_words_below_4g(const std::vector<std::size_t>& positions,
+                               const std::vector<std::size_t>& sizes, std::size_t added_total);
     void drop_wraps_from(std::size_t first);
     WordEnds high_part_copy() const;  // the wraps alone, enough to answer high()
+    // Whether every end is below 4 GiB and stays so when the arena grows to `new_total` bytes:
+    // then the low 32 bits are the ends and the edits take their fast paths.
+    bool stays_below_4g(std::size_t new_total) const noexcept {
+        return wraps_.empty() && (new_total >> 32) == 0;
+    }
 
     std::vector<std::uint32_t> low_;
     std::vector<std::size_t> wraps_;  // wraps_[j]: the first word whose end is >= (j + 1) << 32

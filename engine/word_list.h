@@ -104,12 +104,21 @@ public:
     void insert(const std::vector<std::size_t>& positions,
                 const std::vector<std::string_view>& words);
 
+    // Writes `words[k]` in place of the word at `positions[k]` (ascending, distinct), in one
+    // pass when the words all shrink or all grow. The words must not lie in this list.
+    void replace(const std::vector<std::size_t>& positions,
+                 const std::vector<std::string_view>& words);
+
     friend bool operator==(const WordList& a, const WordList& b) {
         return a.ends_ == b.ends_ && a.bytes_ == b.bytes_;
     }
 
 private:
     std::size_t start(std::size_t i) const noexcept { return i == 0 ? 0 : ends_[i - 1]; }
+    void replace_shrinking(const std::vector<std::size_t>& positions,
+                           const std::vector<std::string_view>& words);
+    void replace_growing(const std::vector<std::size_t>& positions,
+                         const std::vector<std::string_view>& words, std::size_t new_bytes);
 
     std::string bytes_;
     WordEnds ends_;

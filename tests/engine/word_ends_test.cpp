@@ -89,6 +89,7 @@ TEST(WordEnds, ErasesAndInsertsWordsAcrossBoundaries) {
         const char* name;
         std::vector<std::size_t> positions;
         std::vector<std::size_t> inserted_sizes;  // empty: an erase
+        bool resize = false;                      // the sizes replace those of the words
     } cases[] = {
         {"erase the first", {0}, {}},
         {"erase the long word", {6}, {}},
@@ -98,12 +99,20 @@ TEST(WordEnds, ErasesAndInsertsWordsAcrossBoundaries) {
         {"insert past a boundary", {2, 4}, {k4G, 0}},
         {"insert at the end", {10, 11}, {1, 3 * k4G}},
         {"insert runs", {1, 2, 3, 8}, {7, 0, 2, 9}},
+        {"shrink below a boundary", {1}, {0}, true},
+        {"grow the first word past a boundary", {0}, {k4G}, true},
+        {"shrink the long word under the boundaries it crossed", {6}, {1}, true},
+        {"grow and shrink", {2, 5, 9}, {0, 3, k4G}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WordEnds ends = from(kAcrossBoundaries);
         std::vector<std::size_t> sizes = sizes_of(kAcrossBoundaries);
-        if (c.inserted_sizes.empty()) {
+        if (c.resize) {
+            for (std::size_t k = 0; k < c.positions.size(); ++k)
+                sizes[c.positions[k]] = c.inserted_sizes[k];
+            ends.resize_words(c.positions, c.inserted_sizes);
+        } else if (c.inserted_sizes.empty()) {
             for (std::size_t k = c.positions.size(); k-- > 0;)
                 sizes.erase(sizes.begin() + static_cast<std::ptrdiff_t>(c.positions[k]));
             ends.erase_words(c.positions);
@@ -116,6 +125,15 @@ TEST(WordEnds, ErasesAndInsertsWordsAcrossBoundaries) {
         EXPECT_EQ(values(ends), ends_of(sizes));
         EXPECT_EQ(ends, from(ends_of(sizes)));  // the wraps too
     }
+}
+
+TEST(WordEnds, EditsBelow4GiBThatCrossTheBoundary) {
+    WordEnds grown = from({1, 2, 3});
+    grown.resize_words({1}, {k4G});
+    EXPECT_EQ(grown, from({1, 1 + k4G, 2 + k4G}));
+    WordEnds inserted = from({1, 2, 3});
+    inserted.insert_words({0, 2}, {k4G, 5});
+    EXPECT_EQ(inserted, from({k4G, k4G + 1, k4G + 6, k4G + 7, k4G + 8}));
 }
 
 }  // namespace

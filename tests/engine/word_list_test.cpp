@@ -65,5 +65,32 @@ TEST(WordList, ErasesAndInsertsInPlace) {
     }
 }
 
+TEST(WordList, ReplacesWordsInPlace) {
+    const std::vector<std::string> original{"apple", "", "pear", "apple", "caf\xc3\xa9", "fig"};
+    const struct {
+        const char* name;
+        std::vector<std::size_t> positions;
+        std::vector<std::string_view> words;
+    } cases[] = {
+        {"same sizes", {0, 3}, {"grape", "melon"}},
+        {"shorter, at both ends", {0, 5}, {"a", ""}},
+        {"shorter, neighbours", {2, 3}, {"", "ap"}},
+        {"longer, at both ends", {0, 5}, {"grapefruit", "figs"}},
+        {"longer, from empty", {1}, {"kiwi"}},
+        {"longer, neighbours", {3, 4}, {"apricots", "cafeteria"}},
+        {"both kinds", {0, 1, 4}, {"a", "kiwi", "tea"}},
+        {"every word", {0, 1, 2, 3, 4, 5}, {"", "", "", "", "", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> expected = original;
+        for (std::size_t k = 0; k < c.positions.size(); ++k)
+            expected[c.positions[k]] = std::string(c.words[k]);
+        WordList list(original);
+        list.replace(c.positions, c.words);
+        EXPECT_EQ(list, WordList(expected));  // arena and ends
+    }
+}
+
 }  // namespace
 }  // namespace tessary
