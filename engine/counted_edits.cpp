@@ -3,39 +3,20 @@
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_map>
+
+#include "engine/word_matcher.h"
 
 namespace tessary {
 namespace {
 
-// The index of each wanted word among the distinct words, or kDroppedWord: one pass, with a
-// hash lookup per word when many are wanted.
+// The index of each wanted word (all different) among the distinct words, or kDroppedWord.
 std::vector<std::uint32_t> find_distinct(const WordList& words,
                                          const std::vector<std::string_view>& wanted) {
     std::vector<std::uint32_t> found(wanted.size(), kDroppedWord);
-    std::size_t missing = wanted.size();
-    const auto hit = [&](std::size_t i, std::size_t k) {
-        if (found[i] != kDroppedWord) return;
-        found[i] = static_cast<std::uint32_t>(k);
-        --missing;
-    };
-    if (wanted.size() <= 4) {
-        for (std::size_t k = 0; k < words.size() && missing > 0; ++k) {
-            const std::string_view word = words[k];
-            for (std::size_t i = 0; i < wanted.size(); ++i) {
-                if (word == wanted[i]) hit(i, k);
-            }
-        }
-        return found;
-    }
-    std::unordered_map<std::string_view, std::uint32_t> index;
-    index.reserve(wanted.size());
-    for (std::size_t i = 0; i < wanted.size(); ++i)
-        index.try_emplace(wanted[i], static_cast<std::uint32_t>(i));
-    for (std::size_t k = 0; k < words.size() && missing > 0; ++k) {
-        const auto it = index.find(words[k]);
-        if (it != index.end()) hit(it->second, k);
-    }
+    for_each_match(words, WordMatcher(wanted),
+                   [&](std::size_t k, std::string_view, std::uint32_t i) {
+                       found[i] = static_cast<std::uint32_t>(k);
+                   });
     return found;
 }
 

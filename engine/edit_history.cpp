@@ -1,71 +1,31 @@
 // The edit commands as undoable steps, done in place on the stored list, and their history.
 #include "engine/edit_history.h"
 
-#include <limits>
+#include <optional>
 #include <stdexcept>
-#include <unordered_map>
 #include <utility>
+
+#include "engine/word_matcher.h"
 
 namespace tessary {
 namespace {
-
-// Finds entries equal to any of a set of words: a plain comparison for one word, a length
-// check and a hash lookup for many.
-class WordMatcher {
-public:
-    explicit WordMatcher(const std::vector<std::string>& words) : words_(words) {
-        if (words_.size() <= 1) return;
-        for (std::size_t i = 0; i < words_.size(); ++i) {
-            index_.try_emplace(words_[i], static_cast<std::uint32_t>(i));
-            if (words_[i].size() < kLengthMarks)
-                has_length_[words_[i].size()] = true;
-            else
-                long_words_ = true;
-        }
-    }
-
-    // The index in `words` of the word equal to `entry`, or kNone.
-    std::uint32_t find(std::string_view entry) const {
-        if (words_.size() == 1) {
-            // Many entries share the word's length: the first byte rules most of them out
-            // before a call to compare the rest.
-            const std::string_view word = words_[0];
-            if (entry.size() != word.size() || (!word.empty() && entry[0] != word[0])) return kNone;
-            return entry == word ? 0 : kNone;
-        }
-        if (words_.empty()) return kNone;
-        if (entry.size() < kLengthMarks ? !has_length_[entry.size()] : !long_words_) return kNone;
-        const auto it = index_.find(entry);
-        return it == index_.end() ? kNone : it->second;
-    }
-
-    static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
-
-private:
-    static constexpr std::size_t kLengthMarks = 256;
-    const std::vector<std::string>& words_;
-    std::unordered_map<std::string_view, std::uint32_t> index_;
-    std::vector<bool> has_length_ = std::vector<bool>(kLengthMarks);
-    bool long_words_ = false;
-};
 
 // Fills the step's positions and old words with every entry equal to any of `words`, skipping
 // entries that already equal `keep` (a replace by an equal word changes nothing there).
 void find_entries(const WordList& list, const std::vector<std::string>& words,
                   std::optional<std::string_view> keep, EditStep& step) {
-    const WordMatcher matcher(words);
+    const std::vector<std::string_view> wanted(words.begin(), words.end());
     std::vector<std::uint32_t> old_index_of_word(words.size(), WordMatcher::kNone);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const std::string_view entry = list[i];
-        const std::uint32_t w = matcher.find(entry);
-        if (w == WordMatcher::kNone || (keep && entry == *keep)) continue;
-        if (old_index_of_word[w] == WordMatcher::kNone) {
-            old_index_of_word[w] = static_cast<std::uint32_t>(step.old_words.size());
-            step.old_words.push_back(entry);
-        }
-        step.positions.push_back(i);
-        step.old_word_of.push_back(old_index_of_word[w]);
-    }
+    for_each_match(list, WordMatcher(wanted),
+                   [&](std::size_t i, std::string_view entry, std::uint32_t w) {
+                       if (keep && entry == *keep) return;
+                       if (old_index_of_word[w] == WordMatcher::kNone) {
+                           old_index_of_word[w] = static_cast<std::uint32_t>(step.old_words.size());
+                           step.old_words.push_back(entry);
+                       }
+                       step.positions.push_back(i);
+                       step.old_word_of.push_back(old_index_of_word[w]);
+                   });
     // One word needs no index per position.
     if (step.old_words.size() <= 1) step.old_word_of = {};
 }

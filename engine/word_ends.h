@@ -1,6 +1,7 @@
 // WordEnds: the ascending end offsets of the words of a byte arena, four bytes per word.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -36,6 +37,38 @@ public:
 
     // The first word whose end is above `offset`, or size().
     std::size_t first_ending_after(std::size_t offset) const noexcept;
+
+    // Calls `visit(i, begin, end)` for every word i whose size `wanted_size(size)` accepts, in
+    // order. Below 4 GiB the sizes of 64 words at a time are tested without a branch, so the
+    // scan runs at memory speed however the sizes alternate; `wanted_size` must be cheap.
+    template <typename WantedSize, typename Visit>
+    void for_each_sized(WantedSize wanted_size, Visit visit) const {
+        if (!wraps_.empty()) {
+            std::size_t begin = 0;
+            for (std::size_t i = 0; i < size(); ++i) {
+                const std::size_t end = (*this)[i];
+                if (wanted_size(end - begin)) visit(i, begin, end);
+                begin = end;
+            }
+            return;
+        }
+        const std::uint32_t* const low = low_.data();
+        const std::size_t n = low_.size();
+        for (std::size_t block = 0; block < n; block += 64) {
+            const std::size_t count = std::min<std::size_t>(64, n - block);
+            std::uint64_t wanted = 0;
+            for (std::size_t j = 0; j < count; ++j) {
+                const std::size_t i = block + j;
+                const std::uint32_t begin = i == 0 ? 0 : low[i - 1];
+                wanted |= std::uint64_t{wanted_size(std::size_t{low[i] - begin})} << j;
+            }
+            while (wanted != 0) {
+                const std::size_t i = block + static_cast<std::size_t>(__builtin_ctzll(wanted));
+                wanted &= wanted - 1;
+                visit(i, std::size_t{i == 0 ? 0 : low[i - 1]}, std::size_t{low[i]});
+            }
+        }
+    }
 
     // Hints that end i will be read soon.
     void prefetch(std::size_t i) const noexcept { __builtin_prefetch(low_.data() + i); }

@@ -88,6 +88,15 @@ public:
         if (i > 0) ends_.prefetch(i - 1);
         ends_.prefetch(i);
     }
+    // Calls `visit(i, word)` for every word whose size in bytes `wanted_size(size)` accepts,
+    // in order: far faster than a loop over all words when most sizes are not wanted.
+    template <typename WantedSize, typename Visit>
+    void for_each_sized(WantedSize wanted_size, Visit visit) const {
+        const char* const bytes = bytes_.data();
+        ends_.for_each_sized(wanted_size, [&](std::size_t i, std::size_t begin, std::size_t end) {
+            visit(i, std::string_view(bytes + begin, end - begin));
+        });
+    }
     const_iterator begin() const noexcept { return {this, 0}; }
     const_iterator end() const noexcept { return {this, size()}; }
 

@@ -32,15 +32,6 @@ AscendingOrder lowered_word_order(const std::vector<std::uint32_t>& source_order
 AscendingOrder order_by_value(const std::vector<std::uint64_t>& values);
 AscendingOrder order_by_value(const std::vector<std::uint32_t>& values);
 
-// The ascending order `old` after an edit of the counted words: `new_index` maps each old
-// word to its index in `counted` (the words after the edit) or kDroppedWord, or is empty when
-// every old word keeps its index, and `added`
-// lists the words put in (indices in `counted`). The kept words stay in their order; the
-// added ones go where their key and index place them.
-AscendingOrder reorder_after_edit(AscendingOrder old, const std::vector<std::uint32_t>& new_index,
-                                  const std::vector<std::uint32_t>& added, SortColumn column,
-                                  const CountedWords& counted);
-
 // The stable descending order: groups of equal keys reversed, each group kept by index.
 std::vector<std::uint32_t> descending_from(const std::vector<std::uint32_t>& ascending,
                                            const std::vector<bool>& tied_with_previous);

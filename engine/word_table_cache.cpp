@@ -8,6 +8,7 @@
 
 #include "engine/counted_edits.h"
 #include "engine/huge_pages.h"
+#include "engine/order_edits.h"
 #include "engine/unicode_text.h"
 #include "engine/word_orders.h"
 
@@ -149,15 +150,12 @@ public:
     void apply_edit(const CountedEdit& edit) {
         const bool counts_only = changes_counts_only(*counted_, edit);
         auto counted = std::make_shared<const CountedWords>(apply_counted_edit(*counted_, edit));
-        const std::vector<std::uint32_t> new_index = new_indices(counted_->words.size(), edit);
-        const std::vector<std::uint32_t> added = added_indices(edit);
         for (SortColumn column : {SortColumn::Word, SortColumn::Length, SortColumn::Count}) {
             Orders& orders = orders_[column_slot(column)];
             // Keys of Word and Length stay with their words; the indices stay too.
             if (!orders.ascending || (counts_only && column != SortColumn::Count)) continue;
-            AscendingOrder ascending =
-                reorder_after_edit({*orders.ascending, std::move(orders.tied_with_previous)},
-                                   new_index, added, column, *counted);
+            AscendingOrder ascending = reorder_after_edit(
+                *orders.ascending, orders.tied_with_previous, edit, column, *counted);
             orders.tied_with_previous = std::move(ascending.tied_with_previous);
             orders.ascending = share(std::move(ascending.order));
             if (orders.descending) {

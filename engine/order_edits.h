@@ -1,0 +1,19 @@
+// A sort order kept in step with an edit of the counted words, without sorting them again.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/counted_edits.h"
+#include "engine/word_orders.h"
+
+namespace tessary {
+
+// The ascending order `old` (with its ties) after `edit` of the counted words; `counted` are
+// the words after it. The kept words stay in their order; the added ones go where their key
+// and index place them.
+AscendingOrder reorder_after_edit(const std::vector<std::uint32_t>& old,
+                                  const std::vector<bool>& old_ties, const CountedEdit& edit,
+                                  SortColumn column, const CountedWords& counted);
+
+}  // namespace tessary
