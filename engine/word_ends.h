@@ -2,10 +2,12 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace tessary {
@@ -41,8 +43,8 @@ public:
     // Calls `visit(i, begin, end)` for every word i whose size `wanted_size(size)` accepts, in
     // order. Below 4 GiB the sizes of 64 words at a time are tested without a branch, so the
     // scan runs at memory speed however the sizes alternate; `wanted_size` must be cheap.
-    template <typename WantedSize, typename Visit>
-    void for_each_sized(WantedSize wanted_size, Visit visit) const {
+    template <typename WantedSize, typename Visit, typename Ahead>
+    void for_each_sized(WantedSize wanted_size, Visit visit, Ahead ahead) const {
         if (!wraps_.empty()) {
             std::size_t begin = 0;
             for (std::size_t i = 0; i < size(); ++i) {
@@ -54,18 +56,31 @@ public:
         }
         const std::uint32_t* const low = low_.data();
         const std::size_t n = low_.size();
-        for (std::size_t block = 0; block < n; block += 64) {
-            const std::size_t count = std::min<std::size_t>(64, n - block);
+        if (n > 0 && wanted_size(std::size_t{low[0]})) visit(0, 0, std::size_t{low[0]});
+        // The words of a block are tested together, and those wanted are announced to
+        // `ahead(begin)` a few blocks before they are visited, so that reading them overlaps.
+        constexpr std::size_t kBlock = 64;
+        constexpr std::size_t kAhead = 4;
+        const auto wanted_in = [&](std::size_t block) {
+            if (block >= n) return std::uint64_t{0};
+            const std::size_t count = std::min(kBlock, n - block);
+            const std::uint32_t* const ends = low + block;
             std::uint64_t wanted = 0;
-            for (std::size_t j = 0; j < count; ++j) {
-                const std::size_t i = block + j;
-                const std::uint32_t begin = i == 0 ? 0 : low[i - 1];
-                wanted |= std::uint64_t{wanted_size(std::size_t{low[i] - begin})} << j;
-            }
+            for (std::size_t j = 0; j < count; ++j)
+                wanted |= std::uint64_t{wanted_size(std::size_t{ends[j] - ends[j - 1]})} << j;
+            for (std::uint64_t m = wanted; m != 0; m &= m - 1)
+                ahead(std::size_t{ends[__builtin_ctzll(m) - 1]});
+            return wanted;
+        };
+        std::array<std::uint64_t, kAhead> pending{};
+        for (std::size_t a = 0; a < kAhead; ++a) pending[a] = wanted_in(1 + a * kBlock);
+        for (std::size_t block = 1, slot = 0; block < n;
+             block += kBlock, slot = (slot + 1) % kAhead) {
+            std::uint64_t wanted = std::exchange(pending[slot], wanted_in(block + kAhead * kBlock));
             while (wanted != 0) {
                 const std::size_t i = block + static_cast<std::size_t>(__builtin_ctzll(wanted));
                 wanted &= wanted - 1;
-                visit(i, std::size_t{i == 0 ? 0 : low[i - 1]}, std::size_t{low[i]});
+                visit(i, std::size_t{low[i - 1]}, std::size_t{low[i]});
             }
         }
     }

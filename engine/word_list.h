@@ -93,9 +93,12 @@ public:
     template <typename WantedSize, typename Visit>
     void for_each_sized(WantedSize wanted_size, Visit visit) const {
         const char* const bytes = bytes_.data();
-        ends_.for_each_sized(wanted_size, [&](std::size_t i, std::size_t begin, std::size_t end) {
-            visit(i, std::string_view(bytes + begin, end - begin));
-        });
+        ends_.for_each_sized(
+            wanted_size,
+            [&](std::size_t i, std::size_t begin, std::size_t end) {
+                visit(i, std::string_view(bytes + begin, end - begin));
+            },
+            [&](std::size_t begin) { __builtin_prefetch(bytes + begin); });
     }
     const_iterator begin() const noexcept { return {this, 0}; }
     const_iterator end() const noexcept { return {this, size()}; }

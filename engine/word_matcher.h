@@ -32,6 +32,11 @@ public:
         }
     }
 
+    // The size of the word when there is only one.
+    std::optional<std::size_t> single_size() const {
+        return single_ ? std::optional<std::size_t>(single_->size()) : std::nullopt;
+    }
+
     // Whether some word has `size` bytes: most entries are ruled out by their size alone.
     bool has_size(std::size_t size) const {
         if (single_) return size == single_->size();
@@ -63,11 +68,16 @@ private:
 // Calls `visit(i, entry, w)` for every entry i of `list` equal to `matcher`'s word w, in order.
 template <typename Visit>
 void for_each_match(const WordList& list, const WordMatcher& matcher, Visit visit) {
-    const auto wanted_size = [&](std::size_t size) { return matcher.has_size(size); };
-    list.for_each_sized(wanted_size, [&](std::size_t i, std::string_view entry) {
+    const auto found = [&](std::size_t i, std::string_view entry) {
         const std::uint32_t w = matcher.find(entry);
         if (w != WordMatcher::kNone) visit(i, entry, w);
-    });
+    };
+    if (const std::optional<std::size_t> size = matcher.single_size()) {
+        // One size to test: the scan's tests run several words at a time.
+        list.for_each_sized([n = *size](std::size_t s) { return s == n; }, found);
+    } else {
+        list.for_each_sized([&](std::size_t s) { return matcher.has_size(s); }, found);
+    }
 }
 
 }  // namespace tessary

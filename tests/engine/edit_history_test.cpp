@@ -127,5 +127,32 @@ TEST(EditHistory, NewEditDropsRedoAndTheSavedPointFollows) {
     EXPECT_FALSE(history.can_undo());
 }
 
+// The scans test the sizes of many entries at once and read ahead: a long list puts matches
+// at the first entry, at the last, and on every side of their blocks.
+TEST(EditHistory, CommandsFindEveryEntryOfALongList) {
+    const std::vector<std::string> vocabulary{"a", "ab", "ba", "abc", "", "caf\xc3\xa9", "zz"};
+    std::vector<std::string> words;
+    std::uint32_t state = 7;
+    for (std::size_t i = 0; i < 1500; ++i) {
+        state = state * 1103515245u + 12345u;
+        words.push_back(vocabulary[(state >> 16) % vocabulary.size()]);
+    }
+    words.front() = "ab";
+    words.back() = "ab";
+    using K = EditStep::Kind;
+    const std::vector<Command> commands{
+        {K::Remove, {"ab"}, ""},
+        {K::Remove, {"ba", "abc"}, ""},
+        {K::Replace, {"a"}, "longer"},
+        {K::Replace, {"zz", ""}, "b"},
+    };
+    for (const Command& c : commands) {
+        SCOPED_TRACE(c.words.front());
+        WordList list(words);
+        run(list, c);
+        EXPECT_EQ(list, plain(WordList(words), c));
+    }
+}
+
 }  // namespace
 }  // namespace tessary
