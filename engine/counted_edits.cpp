@@ -87,18 +87,29 @@ CountedWords apply_counted_edit(const CountedWords& counted, const CountedEdit& 
     CountedWords out;
     out.counts = splice_values(counted.counts, edit,
                                [](const CountedEdit::Added& added) { return added.count; });
-    out.words = counted.words;
-    if (changes_counts_only(counted, edit)) return out;
-    out.words.erase(std::vector<std::size_t>(edit.removed.begin(), edit.removed.end()));
+    if (changes_counts_only(counted, edit)) {
+        out.words = counted.words;
+        return out;
+    }
     std::vector<std::size_t> positions;
     std::vector<std::string_view> words;
     positions.reserve(edit.added.size());
     words.reserve(edit.added.size());
+    std::size_t added_bytes = 0;
     for (const CountedEdit::Added& added : edit.added) {
         positions.push_back(added.index);
         words.push_back(added.word);
+        added_bytes += added.word.size();
     }
-    out.words.insert(positions, words);
+    // Room for the words put in first, so that the copy is the only one.
+    out.words.reserve(counted.words.size() + words.size(), counted.words.byte_size() + added_bytes);
+    out.words = counted.words;
+    if (std::equal(edit.removed.begin(), edit.removed.end(), positions.begin(), positions.end())) {
+        out.words.replace(positions, words);  // each word put in where one was taken out
+    } else {
+        out.words.erase(std::vector<std::size_t>(edit.removed.begin(), edit.removed.end()));
+        out.words.insert(positions, words);
+    }
     return out;
 }
 
