@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/huge_pages.h"
+
 namespace tessary {
 
 WordList::WordList(std::initializer_list<std::string_view> words) {
@@ -31,7 +33,7 @@ WordList::WordList(std::string bytes, WordEnds ends)
 
 void WordList::reserve(std::size_t words, std::size_t bytes) {
     ends_.reserve(words);
-    bytes_.reserve(bytes);
+    reserve_huge(bytes_, bytes);
 }
 
 void WordList::push_back(std::string_view word) {
