@@ -42,6 +42,36 @@ CountedWords apply_counted_edit(const CountedWords& counted, const CountedEdit& 
 // edit only adds words after the old ones, so that every index stays.
 std::vector<std::uint32_t> new_indices(std::size_t old_size, const CountedEdit& edit);
 
+// The index after an edit of each word before it, or kDroppedWord. An edit of a few words is
+// worked out from its removed and added indices, with no table to look up at random.
+class NewIndex {
+public:
+    NewIndex(const CountedEdit& edit, std::size_t old_size) : edit_(edit) {
+        if (edit.removed.size() + edit.added.size() > kFewChanges)
+            table_ = new_indices(old_size, edit);
+    }
+    NewIndex(const NewIndex&) = delete;
+    NewIndex& operator=(const NewIndex&) = delete;
+
+    std::uint32_t operator()(std::uint32_t old) const {
+        if (!table_.empty()) return table_[old];
+        std::uint32_t removed_before = 0;
+        for (std::uint32_t r : edit_.removed) {
+            if (r == old) return kDroppedWord;
+            removed_before += r < old;
+        }
+        // Among the words after the edit, the kept ones fill the indices the added ones leave.
+        std::uint32_t index = old - removed_before;
+        for (const CountedEdit::Added& a : edit_.added) index += a.index <= index;
+        return index;
+    }
+
+private:
+    static constexpr std::size_t kFewChanges = 8;
+    const CountedEdit& edit_;
+    std::vector<std::uint32_t> table_;
+};
+
 // The indices after the edit of the words put in, ascending.
 std::vector<std::uint32_t> added_indices(const CountedEdit& edit);
 

@@ -11,34 +11,6 @@
 namespace tessary {
 namespace {
 
-// The index after an edit of each word before it, or kDroppedWord. An edit of a few words is
-// worked out from its removed and added indices, with no table to look up at random.
-class NewIndex {
-public:
-    NewIndex(const CountedEdit& edit, std::size_t old_size) : edit_(edit) {
-        if (edit.removed.size() + edit.added.size() > kFewChanges)
-            table_ = new_indices(old_size, edit);
-    }
-
-    std::uint32_t operator()(std::uint32_t old) const {
-        if (!table_.empty()) return table_[old];
-        std::uint32_t removed_before = 0;
-        for (std::uint32_t r : edit_.removed) {
-            if (r == old) return kDroppedWord;
-            removed_before += r < old;
-        }
-        // Among the words after the edit, the kept ones fill the indices the added ones leave.
-        std::uint32_t index = old - removed_before;
-        for (const CountedEdit::Added& a : edit_.added) index += a.index <= index;
-        return index;
-    }
-
-private:
-    static constexpr std::size_t kFewChanges = 8;
-    const CountedEdit& edit_;
-    std::vector<std::uint32_t> table_;
-};
-
 // The kept words of an old order under their new indices, each with whether its key equals
 // that of the kept word before it: so when every key between them in the old order did.
 AscendingOrder kept_words(const std::vector<std::uint32_t>& old, const std::vector<bool>& ties,

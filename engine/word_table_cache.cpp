@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "engine/altered_edits.h"
 #include "engine/counted_edits.h"
 #include "engine/huge_pages.h"
 #include "engine/order_edits.h"
@@ -290,6 +291,7 @@ struct WordTableCache::State {
     std::weak_ptr<const WordList> stored;  // the stored list last counted
     std::unique_ptr<WorkingSet> unaltered;
     std::unique_ptr<WorkingSet> altered;          // for the last alteration options other than none
+    AlteredSources altered_sources;               // where the unaltered words went in `altered`
     std::optional<AlterOptions> current_options;  // those of the last refresh that finished
 
     // Per edit step done since the list was counted, last on top: the step's fingerprint and
@@ -319,6 +321,7 @@ struct WordTableCache::State {
         stored.reset();
         current_options.reset();
         altered.reset();
+        altered_sources = {};
         unaltered.reset();
     }
 
@@ -341,35 +344,47 @@ struct WordTableCache::State {
         return *altered;
     }
 
-    // Updates the unaltered counts for a step done or undone; false when they do not fit it.
+    // Updates the counts for a step done or undone; false when they do not fit it.
     bool follow_step(const EditStep& step, bool undone) {
         if (undone) {
             if (undo_records.empty() || !undo_records.back().matches(step)) return false;
             const CountedEdit edit = std::move(undo_records.back().undo);
             undo_records.pop_back();
-            unaltered->apply_edit(edit);
+            apply_counted(edit);
             return true;
         }
         std::optional<CountedEdit> edit = counted_edit_of(*unaltered->counted(), step);
         if (!edit) return false;
         undo_records.push_back({step.kind, step.positions.size(), step.old_words.size(), step.word,
                                 inverse_of(*unaltered->counted(), *edit)});
-        unaltered->apply_edit(*edit);
+        apply_counted(*edit);
         return true;
     }
 
-    std::unique_ptr<WorkingSet> make_altered(const AlterOptions& options) const {
+    // An edit of the unaltered counted words, followed by the altered ones.
+    void apply_counted(const CountedEdit& edit) {
+        if (altered) {
+            const CountedEdit altered_edit =
+                follow_stored_edit(*unaltered->counted(), edit, *altered->counted(),
+                                   altered->options(), altered_sources);
+            altered->apply_edit(altered_edit);
+        }
+        unaltered->apply_edit(edit);
+    }
+
+    std::unique_ptr<WorkingSet> make_altered(const AlterOptions& options) {
+        std::vector<std::uint32_t> altered_index;
+        auto counted = std::make_shared<const CountedWords>(
+            count_altered(*unaltered->counted(), options, &altered_index));
+        auto set = std::make_unique<WorkingSet>(options, counted);
         // When words are only lower-cased the Word order follows from the stored one.
         const Order* source_order =
             options.lower_case_only() ? unaltered->built_ascending(SortColumn::Word) : nullptr;
-        std::vector<std::uint32_t> altered_index;
-        auto counted = std::make_shared<const CountedWords>(
-            count_altered(*unaltered->counted(), options, source_order ? &altered_index : nullptr));
-        auto set = std::make_unique<WorkingSet>(options, counted);
         if (source_order != nullptr) {
             set->adopt_ascending(SortColumn::Word, lowered_word_order(*source_order, altered_index,
                                                                       counted->words.size()));
         }
+        altered_sources = sources_of(std::move(altered_index), counted->words.size());
         return set;
     }
 };
@@ -390,8 +405,6 @@ WordTable WordTableCache::refresh(const std::shared_ptr<const WordList>& stored,
 void WordTableCache::stored_edited(const EditStep& step, bool undone) {
     State& state = *state_;
     if (!state.unaltered || !step.changes_list()) return;
-    // The altered words are counted again from the unaltered ones when next asked for.
-    state.altered.reset();
     try {
         if (!state.follow_step(step, undone)) state.forget();
     } catch (...) {
