@@ -16,9 +16,10 @@ namespace {
 
 // An altered word whose sources the edit touches: one that was there, or a new one.
 struct Touched {
-    std::uint32_t index = kDroppedWord;  // among the altered words before; none when new
-    std::string word;                    // a new word's text
-    std::int64_t count_change = 0;
+    std::uint32_t index = kDroppedWord;        // among the altered words before; none when new
+    std::string word;                          // a new word's text
+    std::uint64_t removed_count = 0;           // entries of its sources taken out
+    std::uint64_t added_count = 0;             // entries of its sources put in
     std::uint32_t kept_first = kDroppedWord;   // its first source kept (stored index before)
     std::uint32_t added_first = kDroppedWord;  // its first source put in (stored index after)
     std::uint32_t new_first = kDroppedWord;    // its first source after the edit; none: gone
@@ -63,7 +64,7 @@ void touch_sources(const CountedWords& stored, const CountedEdit& edit, const Co
                    TouchedWords& touched) {
     for (std::uint32_t r : edit.removed) {
         const std::uint32_t a = sources.altered_index[r];
-        if (a != kDroppedWord) touched[touched.old_word(a)].count_change -= stored.counts[r];
+        if (a != kDroppedWord) touched[touched.old_word(a)].removed_count += stored.counts[r];
     }
     std::vector<std::string> forms(edit.added.size());
     std::vector<bool> kept(edit.added.size());
@@ -90,40 +91,49 @@ void touch_sources(const CountedWords& stored, const CountedEdit& edit, const Co
             a == kDroppedWord ? touched.new_word(forms[i]) : touched.old_word(a);
         touched.added_slot[i] = slot;
         Touched& t = touched[slot];
-        t.count_change += static_cast<std::int64_t>(edit.added[i].count);
+        t.added_count += edit.added[i].count;
         t.added_first = std::min(t.added_first, edit.added[i].index);
     }
 }
 
 // The first kept source of each altered word that was there: its old first source unless the
 // edit took that out, else the next source that stays, found in one pass from there on.
-void find_kept_first(const CountedEdit& edit, const AlteredSources& sources,
+void find_kept_first(const CountedEdit& edit, const CountedWords& altered,
+                     const AlterOptions& options, const AlteredSources& sources,
                      std::vector<Touched>& touched) {
     const auto removed = [&](std::uint32_t u) {
         return std::binary_search(edit.removed.begin(), edit.removed.end(), u);
     };
-    std::unordered_map<std::uint32_t, Touched*> lost;  // by altered index
-    std::uint32_t scan_from = kDroppedWord;
+    std::vector<Touched*> lost;  // ascending by altered index
     for (Touched& t : touched) {
         if (t.index == kDroppedWord) continue;
         const std::uint32_t first = sources.first_source[t.index];
         if (!removed(first)) {
             t.kept_first = first;
-        } else {
-            lost.emplace(t.index, &t);
-            scan_from = std::min(scan_from, first);
+        } else if (options.remove_duplicates || altered.counts[t.index] > t.removed_count) {
+            lost.push_back(&t);  // some other source stays: the scan below finds the first
         }
     }
     if (lost.empty()) return;
+    std::sort(lost.begin(), lost.end(),
+              [](const Touched* a, const Touched* b) { return a->index < b->index; });
+    const auto lost_word = [&](std::uint32_t a) -> Touched* {
+        const auto it =
+            std::lower_bound(lost.begin(), lost.end(), a,
+                             [](const Touched* t, std::uint32_t i) { return t->index < i; });
+        return it != lost.end() && (*it)->index == a ? *it : nullptr;
+    };
+    std::uint32_t scan_from = kDroppedWord;
+    for (const Touched* t : lost) scan_from = std::min(scan_from, sources.first_source[t->index]);
     std::size_t missing = lost.size();
     const std::vector<std::uint32_t>& altered_index = sources.altered_index;
     for (std::size_t u = scan_from; u < altered_index.size() && missing > 0; ++u) {
         const std::uint32_t a = altered_index[u];
-        if (a == kDroppedWord) continue;
-        const auto it = lost.find(a);
-        if (it == lost.end() || it->second->kept_first != kDroppedWord) continue;
+        if (a == kDroppedWord || a < lost.front()->index || a > lost.back()->index) continue;
+        Touched* t = lost_word(a);
+        if (t == nullptr || t->kept_first != kDroppedWord) continue;
         if (removed(static_cast<std::uint32_t>(u))) continue;
-        it->second->kept_first = static_cast<std::uint32_t>(u);
+        t->kept_first = static_cast<std::uint32_t>(u);
         --missing;
     }
 }
@@ -190,9 +200,9 @@ CountedEdit altered_edit(const CountedWords& altered, const AlterOptions& option
     out.added.reserve(survivors.size());
     for (const Touched* t : survivors) {
         const bool old = t->index != kDroppedWord;
-        const std::int64_t before = old ? static_cast<std::int64_t>(altered.counts[t->index]) : 0;
+        const std::uint64_t before = old ? altered.counts[t->index] : 0;
         const std::uint64_t count =
-            options.remove_duplicates ? 1 : static_cast<std::uint64_t>(before + t->count_change);
+            options.remove_duplicates ? 1 : before - t->removed_count + t->added_count;
         out.added.push_back(
             {t->new_index, old ? std::string(altered.words[t->index]) : t->word, count});
     }
@@ -200,10 +210,10 @@ CountedEdit altered_edit(const CountedWords& altered, const AlterOptions& option
 }
 
 // The sources after both edits.
-AlteredSources sources_after(const CountedEdit& edit, const CountedEdit& altered_edit,
-                             const AlteredSources& sources, std::size_t new_stored_size,
-                             const NewIndex& stored_index, const TouchedWords& touched,
-                             const std::vector<Touched*>& survivors) {
+void sources_after(const CountedEdit& edit, const CountedEdit& altered_edit,
+                   const AlteredSources& sources, AlteredSources& after,
+                   std::size_t new_stored_size, const NewIndex& stored_index,
+                   const TouchedWords& touched, const std::vector<Touched*>& survivors) {
     const std::size_t old_altered = sources.first_source.size();
     const NewIndex altered_index_of(altered_edit, old_altered);
     const auto new_altered = [&](std::uint32_t a) {
@@ -213,7 +223,6 @@ AlteredSources sources_after(const CountedEdit& edit, const CountedEdit& altered
         const Touched* t = touched.find_old(a);
         return t == nullptr ? kDroppedWord : t->new_index;
     };
-    AlteredSources after;
     reserve_huge(after.altered_index, new_stored_size);
     after.altered_index.assign(new_stored_size, kDroppedWord);
     for (std::size_t u = 0; u < sources.altered_index.size(); ++u) {
@@ -234,7 +243,6 @@ AlteredSources sources_after(const CountedEdit& edit, const CountedEdit& altered
         if (na != kDroppedWord) after.first_source[na] = stored_index(sources.first_source[a]);
     }
     for (const Touched* t : survivors) after.first_source[t->new_index] = t->new_first;
-    return after;
 }
 
 }  // namespace
@@ -252,19 +260,18 @@ AlteredSources sources_of(std::vector<std::uint32_t> altered_index, std::size_t 
 
 CountedEdit follow_stored_edit(const CountedWords& stored, const CountedEdit& edit,
                                const CountedWords& altered, const AlterOptions& options,
-                               AlteredSources& sources) {
+                               AlteredSources& sources, AlteredSources& spare) {
     TouchedWords touched;
     touch_sources(stored, edit, altered, options, sources, touched);
-    find_kept_first(edit, sources, touched.words());
+    find_kept_first(edit, altered, options, sources, touched.words());
     const std::size_t old_size = stored.words.size();
     const NewIndex stored_index(edit, old_size);
     const std::vector<Touched*> survivors =
         place_survivors(edit, sources, old_size, stored_index, touched.words());
     CountedEdit out = altered_edit(altered, options, touched.words(), survivors);
     const std::size_t new_stored_size = old_size - edit.removed.size() + edit.added.size();
-    AlteredSources after =
-        sources_after(edit, out, sources, new_stored_size, stored_index, touched, survivors);
-    sources = std::move(after);
+    sources_after(edit, out, sources, spare, new_stored_size, stored_index, touched, survivors);
+    std::swap(sources, spare);
     return out;
 }
 

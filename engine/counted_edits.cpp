@@ -136,6 +136,13 @@ std::vector<std::uint32_t> new_indices(std::size_t old_size, const CountedEdit& 
     return map;
 }
 
+std::vector<std::uint32_t> NewIndex::identity_table(std::size_t n) {
+    std::vector<std::uint32_t> table;
+    reserve_huge(table, n);
+    for (std::size_t i = 0; i < n; ++i) table.push_back(static_cast<std::uint32_t>(i));
+    return table;
+}
+
 std::vector<std::uint32_t> added_indices(const CountedEdit& edit) {
     std::vector<std::uint32_t> indices;
     indices.reserve(edit.added.size());

@@ -2,6 +2,8 @@
 // an edit, undo or redo updates the counts instead of counting the whole list again.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -43,12 +45,23 @@ CountedWords apply_counted_edit(const CountedWords& counted, const CountedEdit& 
 std::vector<std::uint32_t> new_indices(std::size_t old_size, const CountedEdit& edit);
 
 // The index after an edit of each word before it, or kDroppedWord. An edit of a few words is
-// worked out from its removed and added indices, with no table to look up at random.
+// worked out from its removed and added indices with a few comparisons and no unforeseen
+// branch, so a pass over every word runs at memory speed; a larger edit uses a table.
 class NewIndex {
 public:
-    NewIndex(const CountedEdit& edit, std::size_t old_size) : edit_(edit) {
-        if (edit.removed.size() + edit.added.size() > kFewChanges)
+    NewIndex(const CountedEdit& edit, std::size_t old_size) {
+        if (edit.removed.size() > kFew || edit.added.size() > kFew) {
             table_ = new_indices(old_size, edit);
+            if (table_.empty()) table_ = identity_table(old_size);
+            return;
+        }
+        removed_count_ = edit.removed.size();
+        added_count_ = edit.added.size();
+        std::copy(edit.removed.begin(), edit.removed.end(), removed_.begin());
+        // Added index a_j is taken when the kept word would land at or after it: with the
+        // indices ascending, that is when old - removed_before >= a_j - j.
+        for (std::size_t j = 0; j < edit.added.size(); ++j)
+            added_[j] = edit.added[j].index - static_cast<std::uint32_t>(j);
     }
     NewIndex(const NewIndex&) = delete;
     NewIndex& operator=(const NewIndex&) = delete;
@@ -56,19 +69,24 @@ public:
     std::uint32_t operator()(std::uint32_t old) const {
         if (!table_.empty()) return table_[old];
         std::uint32_t removed_before = 0;
-        for (std::uint32_t r : edit_.removed) {
-            if (r == old) return kDroppedWord;
-            removed_before += r < old;
+        bool removed = false;
+        for (std::size_t i = 0; i < removed_count_; ++i) {
+            removed_before += removed_[i] < old;
+            removed |= removed_[i] == old;
         }
-        // Among the words after the edit, the kept ones fill the indices the added ones leave.
-        std::uint32_t index = old - removed_before;
-        for (const CountedEdit::Added& a : edit_.added) index += a.index <= index;
-        return index;
+        const std::uint32_t kept_rank = old - removed_before;
+        std::uint32_t index = kept_rank;
+        for (std::size_t j = 0; j < added_count_; ++j) index += added_[j] <= kept_rank;
+        return removed ? kDroppedWord : index;
     }
 
 private:
-    static constexpr std::size_t kFewChanges = 8;
-    const CountedEdit& edit_;
+    static constexpr std::size_t kFew = 8;
+    static std::vector<std::uint32_t> identity_table(std::size_t n);
+    std::array<std::uint32_t, kFew> removed_{};
+    std::array<std::uint32_t, kFew> added_{};
+    std::size_t removed_count_ = 0;
+    std::size_t added_count_ = 0;
     std::vector<std::uint32_t> table_;
 };
 
