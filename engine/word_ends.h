@@ -64,12 +64,14 @@ public:
         const auto wanted_in = [&](std::size_t block) {
             if (block >= n) return std::uint64_t{0};
             const std::size_t count = std::min(kBlock, n - block);
-            const std::uint32_t* const ends = low + block;
+            // previous[j] ends the word before word block + j (block is at least 1).
+            const std::uint32_t* const previous = low + (block - 1);
             std::uint64_t wanted = 0;
             for (std::size_t j = 0; j < count; ++j)
-                wanted |= std::uint64_t{wanted_size(std::size_t{ends[j] - ends[j - 1]})} << j;
+                wanted |= std::uint64_t{wanted_size(std::size_t{previous[j + 1] - previous[j]})}
+                          << j;
             for (std::uint64_t m = wanted; m != 0; m &= m - 1)
-                ahead(std::size_t{ends[__builtin_ctzll(m) - 1]});
+                ahead(std::size_t{previous[__builtin_ctzll(m)]});
             return wanted;
         };
         std::array<std::uint64_t, kAhead> pending{};
