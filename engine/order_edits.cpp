@@ -13,7 +13,7 @@ namespace {
 
 // The kept words of an old order under their new indices, each with whether its key equals
 // that of the kept word before it: so when every key between them in the old order did.
-AscendingOrder kept_words(const std::vector<std::uint32_t>& old, const std::vector<bool>& ties,
+AscendingOrder kept_words(const std::vector<std::uint32_t>& old, const TieFlags& ties,
                           const NewIndex& new_index, std::size_t kept_count) {
     AscendingOrder kept;
     reserve_huge(kept.order, kept_count);
@@ -38,7 +38,7 @@ AscendingOrder kept_words(const std::vector<std::uint32_t>& old, const std::vect
 // Merges the added words into the kept ones by (key, index); a tie next to an added word is
 // found by comparing keys.
 template <typename KeyOf>
-AscendingOrder merge_added(const std::vector<std::uint32_t>& kept, const std::vector<bool>& ties,
+AscendingOrder merge_added(const std::vector<std::uint32_t>& kept, const TieFlags& ties,
                            const std::vector<std::uint32_t>& added, KeyOf key_of) {
     using Key = decltype(key_of(std::uint32_t{}));
     std::vector<std::pair<Key, std::uint32_t>> entries;
@@ -71,7 +71,10 @@ AscendingOrder merge_added(const std::vector<std::uint32_t>& kept, const std::ve
         std::copy_backward(kept.begin() + static_cast<std::ptrdiff_t>(slot),
                            kept.begin() + static_cast<std::ptrdiff_t>(run_end),
                            merged.order.begin() + static_cast<std::ptrdiff_t>(run_end + a + 1));
-        for (std::size_t i = run_end; i-- > slot;) merged.tied_with_previous[i + a + 1] = ties[i];
+        std::copy_backward(
+            ties.begin() + static_cast<std::ptrdiff_t>(slot),
+            ties.begin() + static_cast<std::ptrdiff_t>(run_end),
+            merged.tied_with_previous.begin() + static_cast<std::ptrdiff_t>(run_end + a + 1));
         merged.order[slot + a] = entries[a].second;
         run_end = slot;
     }
@@ -96,7 +99,7 @@ bool keeps_every_index(const CountedEdit& edit, std::size_t old_size) {
 }
 
 template <typename KeyOf>
-AscendingOrder reorder(const std::vector<std::uint32_t>& old, const std::vector<bool>& old_ties,
+AscendingOrder reorder(const std::vector<std::uint32_t>& old, const TieFlags& old_ties,
                        const CountedEdit& edit, KeyOf key_of) {
     const std::vector<std::uint32_t> added = added_indices(edit);
     if (keeps_every_index(edit, old.size())) return merge_added(old, old_ties, added, key_of);
@@ -108,9 +111,9 @@ AscendingOrder reorder(const std::vector<std::uint32_t>& old, const std::vector<
 
 }  // namespace
 
-AscendingOrder reorder_after_edit(const std::vector<std::uint32_t>& old,
-                                  const std::vector<bool>& old_ties, const CountedEdit& edit,
-                                  SortColumn column, const CountedWords& counted) {
+AscendingOrder reorder_after_edit(const std::vector<std::uint32_t>& old, const TieFlags& old_ties,
+                                  const CountedEdit& edit, SortColumn column,
+                                  const CountedWords& counted) {
     switch (column) {
         case SortColumn::Word:
             return reorder(old, old_ties, edit,

@@ -267,7 +267,7 @@ AscendingOrder order_by_value(const std::vector<std::uint32_t>& values) {
 }
 
 std::vector<std::uint32_t> descending_from(const std::vector<std::uint32_t>& ascending,
-                                           const std::vector<bool>& tied_with_previous) {
+                                           const TieFlags& tied_with_previous) {
     std::vector<std::uint32_t> descending;
     reserve_huge(descending, ascending.size());
     std::size_t group_end = ascending.size();

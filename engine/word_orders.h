@@ -8,10 +8,14 @@
 
 namespace tessary {
 
+// Per position of an order, 1 when its key equals the previous one's. A byte each, so that an
+// edit moves runs of them as blocks.
+using TieFlags = std::vector<std::uint8_t>;
+
 // An ascending order (ties by index) and, per position, whether its key equals the previous one.
 struct AscendingOrder {
     std::vector<std::uint32_t> order;
-    std::vector<bool> tied_with_previous;
+    TieFlags tied_with_previous;
 };
 
 // 0, 1, ..., n - 1: the first-occurrence order.
@@ -34,6 +38,6 @@ AscendingOrder order_by_value(const std::vector<std::uint32_t>& values);
 
 // The stable descending order: groups of equal keys reversed, each group kept by index.
 std::vector<std::uint32_t> descending_from(const std::vector<std::uint32_t>& ascending,
-                                           const std::vector<bool>& tied_with_previous);
+                                           const TieFlags& tied_with_previous);
 
 }  // namespace tessary

@@ -178,7 +178,7 @@ private:
     struct Orders {
         std::shared_ptr<const Order> ascending;
         std::shared_ptr<const Order> descending;
-        std::vector<bool> tied_with_previous;
+        TieFlags tied_with_previous;
     };
 
     static std::shared_ptr<const Order> share(Order order) {
