@@ -225,10 +225,12 @@ void sources_after(const CountedEdit& edit, const CountedEdit& altered_edit,
     };
     reserve_huge(after.altered_index, new_stored_size);
     after.altered_index.assign(new_stored_size, kDroppedWord);
-    for (std::size_t u = 0; u < sources.altered_index.size(); ++u) {
-        const std::uint32_t nu = stored_index(static_cast<std::uint32_t>(u));
-        if (nu != kDroppedWord) after.altered_index[nu] = new_altered(sources.altered_index[u]);
-    }
+    for_each_kept_run(edit, sources.altered_index.size(),
+                      [&](std::size_t begin, std::size_t end, std::size_t new_begin) {
+                          std::uint32_t* const out = after.altered_index.data() + new_begin;
+                          for (std::size_t u = begin; u < end; ++u)
+                              out[u - begin] = new_altered(sources.altered_index[u]);
+                      });
     for (std::size_t i = 0; i < edit.added.size(); ++i) {
         const std::size_t slot = touched.added_slot[i];
         if (slot != TouchedWords::kNoSlot)
@@ -238,10 +240,12 @@ void sources_after(const CountedEdit& edit, const CountedEdit& altered_edit,
         old_altered - altered_edit.removed.size() + altered_edit.added.size();
     reserve_huge(after.first_source, new_altered_size);
     after.first_source.assign(new_altered_size, kDroppedWord);
-    for (std::size_t a = 0; a < old_altered; ++a) {
-        const std::uint32_t na = altered_index_of(static_cast<std::uint32_t>(a));
-        if (na != kDroppedWord) after.first_source[na] = stored_index(sources.first_source[a]);
-    }
+    for_each_kept_run(altered_edit, old_altered,
+                      [&](std::size_t begin, std::size_t end, std::size_t new_begin) {
+                          std::uint32_t* const out = after.first_source.data() + new_begin;
+                          for (std::size_t a = begin; a < end; ++a)
+                              out[a - begin] = stored_index(sources.first_source[a]);
+                      });
     for (const Touched* t : survivors) after.first_source[t->new_index] = t->new_first;
 }
 

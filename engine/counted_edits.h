@@ -57,6 +57,8 @@ public:
         }
         removed_count_ = edit.removed.size();
         added_count_ = edit.added.size();
+        keeps_every_index_ =
+            edit.removed.empty() && (edit.added.empty() || edit.added.front().index >= old_size);
         std::copy(edit.removed.begin(), edit.removed.end(), removed_.begin());
         // Added index a_j is taken when the kept word would land at or after it: with the
         // indices ascending, that is when old - removed_before >= a_j - j.
@@ -68,6 +70,7 @@ public:
 
     std::uint32_t operator()(std::uint32_t old) const {
         if (!table_.empty()) return table_[old];
+        if (keeps_every_index_) return old;
         std::uint32_t removed_before = 0;
         bool removed = false;
         for (std::size_t i = 0; i < removed_count_; ++i) {
@@ -87,11 +90,39 @@ private:
     std::array<std::uint32_t, kFew> added_{};
     std::size_t removed_count_ = 0;
     std::size_t added_count_ = 0;
+    bool keeps_every_index_ = false;
     std::vector<std::uint32_t> table_;
 };
 
 // The indices after the edit of the words put in, ascending.
 std::vector<std::uint32_t> added_indices(const CountedEdit& edit);
+
+// Calls `f(old_begin, old_end, new_begin)` for each run of words that the edit keeps and that
+// stay next to each other, in order: the words [old_begin, old_end) before the edit are the
+// words from new_begin on after it.
+template <typename F>
+void for_each_kept_run(const CountedEdit& edit, std::size_t old_size, F f) {
+    std::size_t r = 0;
+    std::size_t a = 0;
+    std::size_t old = 0;
+    std::size_t next_new = 0;
+    while (old < old_size) {
+        if (r < edit.removed.size() && edit.removed[r] == old) {
+            ++r;
+            ++old;
+            continue;
+        }
+        while (a < edit.added.size() && edit.added[a].index == next_new) {
+            ++a;
+            ++next_new;
+        }
+        std::size_t end = r < edit.removed.size() ? edit.removed[r] : old_size;
+        if (a < edit.added.size()) end = std::min(end, old + (edit.added[a].index - next_new));
+        f(old, end, next_new);
+        next_new += end - old;
+        old = end;
+    }
+}
 
 // A per-word vector after the edit: the kept values in order, `value_of(added)` for each word
 // put in.
@@ -99,18 +130,14 @@ template <typename T, typename ValueOf>
 std::vector<T> splice_values(const std::vector<T>& old, const CountedEdit& edit, ValueOf value_of) {
     std::vector<T> out;
     reserve_huge(out, old.size() - edit.removed.size() + edit.added.size());
-    std::size_t r = 0;
     std::size_t a = 0;
-    for (std::size_t i = 0;; ++i) {
+    for_each_kept_run(edit, old.size(), [&](std::size_t begin, std::size_t end, std::size_t) {
         while (a < edit.added.size() && edit.added[a].index == out.size())
             out.push_back(value_of(edit.added[a++]));
-        if (i == old.size()) break;
-        if (r < edit.removed.size() && edit.removed[r] == i) {
-            ++r;
-            continue;
-        }
-        out.push_back(old[i]);
-    }
+        out.insert(out.end(), old.begin() + static_cast<std::ptrdiff_t>(begin),
+                   old.begin() + static_cast<std::ptrdiff_t>(end));
+    });
+    while (a < edit.added.size()) out.push_back(value_of(edit.added[a++]));
     return out;
 }
 
