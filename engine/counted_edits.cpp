@@ -83,13 +83,13 @@ bool changes_counts_only(const CountedWords& before, const CountedEdit& edit) {
     return true;
 }
 
-CountedWords apply_counted_edit(const CountedWords& counted, const CountedEdit& edit) {
-    CountedWords out;
-    out.counts = splice_values(counted.counts, edit,
-                               [](const CountedEdit::Added& added) { return added.count; });
+void apply_counted_edit(const CountedWords& counted, const CountedEdit& edit, CountedWords& out) {
+    splice_values(
+        counted.counts, edit, [](const CountedEdit::Added& added) { return added.count; },
+        out.counts);
     if (changes_counts_only(counted, edit)) {
         out.words = counted.words;
-        return out;
+        return;
     }
     std::vector<std::size_t> positions;
     std::vector<std::string_view> words;
@@ -110,7 +110,6 @@ CountedWords apply_counted_edit(const CountedWords& counted, const CountedEdit& 
         out.words.erase(std::vector<std::size_t>(edit.removed.begin(), edit.removed.end()));
         out.words.insert(positions, words);
     }
-    return out;
 }
 
 std::vector<std::uint32_t> new_indices(std::size_t old_size, const CountedEdit& edit) {

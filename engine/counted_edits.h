@@ -38,7 +38,8 @@ CountedEdit inverse_of(const CountedWords& before, const CountedEdit& edit);
 // Whether the edit only changes counts: every word stays at its index.
 bool changes_counts_only(const CountedWords& before, const CountedEdit& edit);
 
-CountedWords apply_counted_edit(const CountedWords& counted, const CountedEdit& edit);
+// Writes the counted words after `edit` to `out`, whose buffers are reused.
+void apply_counted_edit(const CountedWords& counted, const CountedEdit& edit, CountedWords& out);
 
 // For each index before the edit, the word's index after it, or kDroppedWord; empty when the
 // edit only adds words after the old ones, so that every index stays.
@@ -124,11 +125,12 @@ void for_each_kept_run(const CountedEdit& edit, std::size_t old_size, F f) {
     }
 }
 
-// A per-word vector after the edit: the kept values in order, `value_of(added)` for each word
-// put in.
+// A per-word vector after the edit, written to `out` (whose buffer is reused): the kept values
+// in order, `value_of(added)` for each word put in.
 template <typename T, typename ValueOf>
-std::vector<T> splice_values(const std::vector<T>& old, const CountedEdit& edit, ValueOf value_of) {
-    std::vector<T> out;
+void splice_values(const std::vector<T>& old, const CountedEdit& edit, ValueOf value_of,
+                   std::vector<T>& out) {
+    out.clear();
     reserve_huge(out, old.size() - edit.removed.size() + edit.added.size());
     std::size_t a = 0;
     for_each_kept_run(edit, old.size(), [&](std::size_t begin, std::size_t end, std::size_t) {
@@ -138,7 +140,6 @@ std::vector<T> splice_values(const std::vector<T>& old, const CountedEdit& edit,
                    old.begin() + static_cast<std::ptrdiff_t>(end));
     });
     while (a < edit.added.size()) out.push_back(value_of(edit.added[a++]));
-    return out;
 }
 
 }  // namespace tessary

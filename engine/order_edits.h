@@ -11,9 +11,10 @@ namespace tessary {
 
 // The ascending order `old` (with its ties) after `edit` of the counted words; `counted` are
 // the words after it. The kept words stay in their order; the added ones go where their key
-// and index place them.
-AscendingOrder reorder_after_edit(const std::vector<std::uint32_t>& old, const TieFlags& old_ties,
-                                  const CountedEdit& edit, SortColumn column,
-                                  const CountedWords& counted);
+// and index place them. The result goes to `out`, whose buffers are reused; it must not be
+// `old`.
+void reorder_after_edit(const std::vector<std::uint32_t>& old, const TieFlags& old_ties,
+                        const CountedEdit& edit, SortColumn column, const CountedWords& counted,
+                        AscendingOrder& out);
 
 }  // namespace tessary

@@ -82,19 +82,19 @@ void mark_containing(const WordList& words, std::string_view needle,
 // when first asked for.
 class WorkingSet {
 public:
-    WorkingSet(const AlterOptions& options, std::shared_ptr<const CountedWords> counted)
+    WorkingSet(const AlterOptions& options, std::shared_ptr<CountedWords> counted)
         : options_(options), counted_(std::move(counted)) {
         totals_.unique_words = counted_->words.size();
         for (std::uint64_t count : counted_->counts) totals_.total_words += count;
     }
 
     const AlterOptions& options() const noexcept { return options_; }
-    const std::shared_ptr<const CountedWords>& counted() const noexcept { return counted_; }
+    std::shared_ptr<const CountedWords> counted() const noexcept { return counted_; }
     const Totals& totals() const noexcept { return totals_; }
     std::shared_ptr<const WordList> materialized;  // the working list, once asked for
 
     // Every distinct word in the order of the sort state (stable, ties by first occurrence).
-    const std::shared_ptr<const Order>& order(const SortState& sort) {
+    std::shared_ptr<const Order> order(const SortState& sort) {
         if (sort.selected_col == SortColumn::None) {
             if (!identity_) identity_ = share(identity_order(counted_->words.size()));
             return identity_;
@@ -150,15 +150,22 @@ public:
     // so far are updated where the edit touches them, in one pass each.
     void apply_edit(const CountedEdit& edit) {
         const bool counts_only = changes_counts_only(*counted_, edit);
-        auto counted = std::make_shared<const CountedWords>(apply_counted_edit(*counted_, edit));
+        std::shared_ptr<CountedWords> counted = recycled(spare_counted_);
+        apply_counted_edit(*counted_, edit, *counted);
         for (SortColumn column : {SortColumn::Word, SortColumn::Length, SortColumn::Count}) {
             Orders& orders = orders_[column_slot(column)];
             // Keys of Word and Length stay with their words; the indices stay too.
             if (!orders.ascending || (counts_only && column != SortColumn::Count)) continue;
-            AscendingOrder ascending = reorder_after_edit(
-                *orders.ascending, orders.tied_with_previous, edit, column, *counted);
-            orders.tied_with_previous = std::move(ascending.tied_with_previous);
-            orders.ascending = share(std::move(ascending.order));
+            AscendingOrder ascending;
+            std::shared_ptr<Order> buffer = recycled(orders.spare);
+            ascending.order = std::move(*buffer);
+            ascending.tied_with_previous = std::move(orders.spare_ties);
+            reorder_after_edit(*orders.ascending, orders.tied_with_previous, edit, column, *counted,
+                               ascending);
+            *buffer = std::move(ascending.order);
+            orders.spare_ties =
+                std::exchange(orders.tied_with_previous, std::move(ascending.tied_with_previous));
+            orders.spare = std::exchange(orders.ascending, std::move(buffer));
             if (orders.descending) {
                 orders.descending =
                     share(descending_from(*orders.ascending, orders.tied_with_previous));
@@ -170,19 +177,32 @@ public:
         totals_.unique_words = counted->words.size();
         for (std::uint32_t k : edit.removed) totals_.total_words -= counted_->counts[k];
         for (const CountedEdit::Added& a : edit.added) totals_.total_words += a.count;
-        counted_ = std::move(counted);
+        spare_counted_ = std::exchange(counted_, std::move(counted));
     }
 
 private:
     // The orders of one column; the ties of the ascending one give the descending one.
     struct Orders {
-        std::shared_ptr<const Order> ascending;
+        std::shared_ptr<Order> ascending;
         std::shared_ptr<const Order> descending;
         TieFlags tied_with_previous;
+        // The buffers of the order before the last edit, for the next one.
+        std::shared_ptr<Order> spare;
+        TieFlags spare_ties;
     };
 
-    static std::shared_ptr<const Order> share(Order order) {
-        return std::make_shared<const Order>(std::move(order));
+    static std::shared_ptr<Order> share(Order order) {
+        return std::make_shared<Order>(std::move(order));
+    }
+
+    // The buffers of a generation replaced by the last edit, to write the next one into, once
+    // no table shows that generation any more: reusing memory already touched spares the
+    // page faults of fresh memory. Else a new object.
+    template <typename T>
+    static std::shared_ptr<T> recycled(std::shared_ptr<T>& spare) {
+        std::shared_ptr<T> taken = std::move(spare);
+        if (taken && taken.use_count() == 1) return taken;
+        return std::make_shared<T>();
     }
 
     AscendingOrder ascending_order(SortColumn column) const {
@@ -224,9 +244,13 @@ private:
                                                                       added_lowered.end()));
         }
         if (alpha_) {
-            *alpha_ = splice_values(*alpha_, edit, [](const CountedEdit::Added& a) {
-                return static_cast<std::uint8_t>(is_alpha_word(a.word));
-            });
+            splice_values(
+                *alpha_, edit,
+                [](const CountedEdit::Added& a) {
+                    return static_cast<std::uint8_t>(is_alpha_word(a.word));
+                },
+                spare_alpha_);
+            std::swap(*alpha_, spare_alpha_);
         }
     }
 
@@ -245,12 +269,14 @@ private:
     }
 
     AlterOptions options_;
-    std::shared_ptr<const CountedWords> counted_;
+    std::shared_ptr<CountedWords> counted_;
+    std::shared_ptr<CountedWords> spare_counted_;  // the generation before the last edit
     Totals totals_;
     std::shared_ptr<const Order> identity_;
     std::array<Orders, 3> orders_;
     std::optional<WordList> lowered_;
     std::optional<std::vector<std::uint8_t>> alpha_;
+    std::vector<std::uint8_t> spare_alpha_;
     std::vector<std::uint8_t> marks_;
 };
 
@@ -333,7 +359,7 @@ struct WordTableCache::State {
         // failed count leaves nothing that looks valid.
         forget();
         unaltered = std::make_unique<WorkingSet>(
-            kNoAlteration, std::make_shared<const CountedWords>(count_words(*list)));
+            kNoAlteration, std::make_shared<CountedWords>(count_words(*list)));
         stored = list;
     }
 
@@ -376,7 +402,7 @@ struct WordTableCache::State {
 
     std::unique_ptr<WorkingSet> make_altered(const AlterOptions& options) {
         std::vector<std::uint32_t> altered_index;
-        auto counted = std::make_shared<const CountedWords>(
+        auto counted = std::make_shared<CountedWords>(
             count_altered(*unaltered->counted(), options, &altered_index));
         auto set = std::make_unique<WorkingSet>(options, counted);
         // When words are only lower-cased the Word order follows from the stored one.
