@@ -10,50 +10,10 @@
 #include "engine/byte_scan.h"
 #include "engine/huge_pages.h"
 #include "engine/unicode_text.h"
+#include "engine/word_hash.h"
 
 namespace tessary {
 namespace {
-
-constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
-
-std::uint64_t mix(std::uint64_t h) noexcept {
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDULL;
-    h ^= h >> 33;
-    h *= 0xC4CEB9FE1A85EC53ULL;
-    h ^= h >> 33;
-    return h;
-}
-
-// A fast 64-bit hash of a word's bytes.
-std::uint64_t hash_word(std::string_view word) noexcept {
-    const char* p = word.data();
-    const std::size_t n = word.size();
-    std::uint64_t h = (n + 1) * kMultiplier;
-    if (n <= 16) {
-        // Two overlapping loads cover every length without a loop over the bytes.
-        std::uint64_t a = 0;
-        std::uint64_t b = 0;
-        if (n >= 8) {
-            a = load64(p);
-            b = load64(p + n - 8);
-        } else if (n >= 4) {
-            a = load32(p);
-            b = load32(p + n - 4);
-        } else if (n > 0) {
-            a = (std::uint64_t{static_cast<unsigned char>(p[0])} << 16) |
-                (std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8) |
-                static_cast<unsigned char>(p[n - 1]);
-        }
-        return mix((h ^ a) * kMultiplier ^ b);
-    }
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        h = (h ^ load64(p + i)) * kMultiplier;
-        h ^= h >> 29;
-    }
-    return mix(h ^ load64(p + n - 8));
-}
 
 // Words are counted in batches: every lookup of a batch first prefetches its slot, then the
 // end and count of the word found there, then that word's bytes, so the cache misses of one
