@@ -30,6 +30,7 @@ constexpr const char* usage_text =
     "                     [--search TEXT] [--match-case] [--match-word]\n"
     "                     [--filter all|alpha|non-alpha] [--sort Word|Length|Count]\n"
     "                     [--order asc|desc] [--rows N] [--write OUT] [--times]\n"
+    "                     [--edit-steps N]\n"
     "\n"
     "Reads FILE (the clean-up question answered No) and prints '#cleanup BLANKS TABS', one\n"
     "line 'word<TAB>length<TAB>count' per table row in table order (the first N with --rows),\n"
@@ -59,7 +60,12 @@ constexpr const char* usage_text =
     "  replace        another such word replaced by a new one\n"
     "  undo           that replace taken back\n"
     "  redo           and applied again\n"
-    "  remove-many    100,000 distinct words removed at once\n";
+    "  remove-many    100,000 distinct words removed at once\n"
+    "\n"
+    "--edit-steps N runs N edit commands after the open and the table's output, each with its\n"
+    "refresh and kept in an undo history as the window keeps them: in turn a remove and a\n"
+    "replace of words that occur a handful of times, and an insert. With /usr/bin/time it\n"
+    "shows what a long history adds to peak memory.\n";
 
 class UsageError : public std::runtime_error {
 public:
@@ -74,6 +80,7 @@ struct DriverOptions {
     std::optional<std::size_t> rows;
     std::string write_path;
     bool times = false;
+    std::size_t edit_steps = 0;
     bool help = false;
 };
 
@@ -136,6 +143,8 @@ DriverOptions parse_arguments(int argc, char** argv) {
             o.rows = parse_rows(value());
         } else if (arg == "--write") {
             o.write_path = value();
+        } else if (arg == "--edit-steps") {
+            o.edit_steps = parse_rows(value());
         } else if (arg == "--times") {
             o.times = true;
         } else if (arg.starts_with("--") || have_path) {
@@ -320,6 +329,36 @@ void time_edits(WordTableCache& cache, WordList& stored,
     edit("remove-many", [&] { return remove_entries(stored, many); });
 }
 
+// Edit commands in a row with their undo history, as the window runs them (see --edit-steps).
+// The window shows one table at a time: the table of the open is let go once its words are
+// picked, and each step's table replaces the one before.
+void run_edit_steps(WordTableCache& cache, WordList& stored,
+                    const std::shared_ptr<const WordList>& list, WordTable opened,
+                    const DriverOptions& o) {
+    EditHistory history;
+    const std::vector<std::string> rare = rare_words(opened, o.edit_steps);
+    opened = WordTable();
+    if (rare.empty()) return;
+    for (std::size_t step = 0; step < o.edit_steps; ++step) {
+        const std::string& word = rare[step % rare.size()];
+        EditStep done;
+        switch (step % 3) {
+            case 0:
+                done = remove_entries(stored, {word});
+                break;
+            case 1:
+                done = replace_entries(stored, {word}, "zz-step-" + std::to_string(step));
+                break;
+            default:
+                done = append_entry(stored, "zz-step-" + std::to_string(step));
+                break;
+        }
+        cache.stored_edited(done, false);
+        history.record(std::move(done));
+        opened = cache.refresh(list, o.alter, o.view, o.sort);
+    }
+}
+
 void print_table(const ReadOutcome& read, const WordTable& table, std::optional<std::size_t> rows) {
     OutputBuffer out;
     out << "#cleanup " << std::uint64_t{read.blanks_removed} << " "
@@ -368,8 +407,8 @@ int run(const DriverOptions& o) {
 
     const auto stored = std::make_shared<WordList>(std::move(read.words));
     WordTableCache cache;
-    const WordTable table = o.times ? timed_refresh(cache, stored, o, timer)
-                                    : cache.refresh(stored, o.alter, o.view, o.sort);
+    WordTable table = o.times ? timed_refresh(cache, stored, o, timer)
+                              : cache.refresh(stored, o.alter, o.view, o.sort);
     // Kept before the timed interactions below, which replace the cache's working list.
     const std::shared_ptr<const WordList> working = cache.working_list();
     if (o.times) time_interactions(cache, stored, o, timer);
@@ -382,6 +421,7 @@ int run(const DriverOptions& o) {
     if (std::ferror(stdout)) return 1;
     // Last: the edits change the stored list in place, which the working list may be.
     if (o.times) time_edits(cache, *stored, stored, table, o, timer);
+    if (o.edit_steps > 0) run_edit_steps(cache, *stored, stored, std::move(table), o);
     return 0;
 }
 
