@@ -15,11 +15,14 @@ void advise_huge_pages(const void* data, std::size_t bytes) noexcept;
 // Bytes of spare room after a large buffer, so that its used part ends inside huge pages.
 inline constexpr std::size_t kHugePageSlack = std::size_t{2} << 20;
 
-// Reserves room for `n` elements of a vector or string and advises huge pages for it. Room
+// Reserves room for `n` elements of a vector or string and advises huge pages for it, unless
+// it has the room already. Room
 // reserved but never written costs address space only, not memory; a large reservation gets
 // kHugePageSlack more of it, so that the small pages of its unaligned end are never touched.
 template <typename Container>
 void reserve_huge(Container& container, std::size_t n) {
+    // A buffer that has the room keeps it: one that grows by a word at a time is not moved.
+    if (container.capacity() >= n) return;
     using Value = typename Container::value_type;
     const bool large = n * sizeof(Value) >= kHugePageSlack;
     container.reserve(large ? n + kHugePageSlack / sizeof(Value) : n);

@@ -391,6 +391,12 @@ struct WordTableCache::State {
 
     // An edit of the unaltered counted words, followed by the altered ones.
     void apply_counted(const CountedEdit& edit) {
+        // Altered words no longer shown are counted again if the switch comes back, rather
+        // than kept in step with every edit meanwhile.
+        if (altered && current() != altered.get()) {
+            altered.reset();
+            altered_sources = {};
+        }
         if (altered) {
             const CountedEdit altered_edit =
                 follow_stored_edit(*unaltered->counted(), edit, *altered->counted(),
