@@ -53,8 +53,8 @@ constexpr const char* usage_text =
     "                 heading (\"Length\" when Count is selected)\n"
     "  alter-switch   Ignore Case toggled after that click\n"
     "  print          writing the table of the open to standard output\n"
-    "Then, each after the open and with its options, edits of the stored list and their\n"
-    "refreshes:\n"
+    "Then, each after the open and with its options (the table of the open shown again,\n"
+    "untimed, after the interactions above), edits of the stored list and their refreshes:\n"
     "  insert         a new word appended\n"
     "  remove         every occurrence of one word that occurs a handful of times\n"
     "  replace        another such word replaced by a new one\n"
@@ -295,13 +295,22 @@ std::vector<std::string> rare_words(const WordTable& table, std::size_t wanted) 
     return words;
 }
 
-// Edits after the open, each with its refresh, as the window runs them (see --times).
+// Edits after the open, each with its refresh, as the window runs them (see --times). Like the
+// window, which shows one table at a time, the table of the open is let go once its words are
+// picked, and each step's table replaces the one before once the step is timed.
 void time_edits(WordTableCache& cache, WordList& stored,
-                const std::shared_ptr<const WordList>& list, const WordTable& opened,
+                const std::shared_ptr<const WordList>& list, WordTable opened,
                 const DriverOptions& o, StageTimer& timer) {
+    const std::vector<std::string> rare = rare_words(opened, 2);
+    if (rare.size() < 2) return;
+    std::vector<std::string> many;
+    const std::size_t count = std::min<std::size_t>(100'000, opened.row_count());
+    for (std::size_t i = 0; i < count; ++i) many.emplace_back(opened.word(i));
+    opened = WordTable();
+    WordTable shown = cache.refresh(list, o.alter, o.view, o.sort);  // back from the last switch
     EditHistory history;
     const auto edit = [&](std::string_view name, auto command) {
-        timer.run(name, [&] {
+        shown = timer.run(name, [&] {
             EditStep step = command();
             cache.stored_edited(step, false);
             history.record(std::move(step));
@@ -309,23 +318,18 @@ void time_edits(WordTableCache& cache, WordList& stored,
         });
     };
     const auto back_and_forth = [&](std::string_view name, bool undo) {
-        timer.run(name, [&] {
+        shown = timer.run(name, [&] {
             const EditStep* step = undo ? history.undo(stored) : history.redo(stored);
             if (step != nullptr) cache.stored_edited(*step, undo);
             return cache.refresh(list, o.alter, o.view, o.sort);
         });
     };
-    const std::vector<std::string> rare = rare_words(opened, 2);
-    if (rare.size() < 2) return;
     edit("insert", [&] { return append_entry(stored, "zz-inserted-by-the-driver"); });
     edit("remove", [&] { return remove_entries(stored, {rare[0]}); });
     edit("replace",
          [&] { return replace_entries(stored, {rare[1]}, "zz-replaced-by-the-driver"); });
     back_and_forth("undo", true);
     back_and_forth("redo", false);
-    std::vector<std::string> many;
-    const std::size_t count = std::min<std::size_t>(100'000, opened.row_count());
-    for (std::size_t i = 0; i < count; ++i) many.emplace_back(opened.word(i));
     edit("remove-many", [&] { return remove_entries(stored, many); });
 }
 
@@ -420,7 +424,10 @@ int run(const DriverOptions& o) {
     if (!o.write_path.empty() && !save_working_list(o.write_path, *working)) return 1;
     if (std::ferror(stdout)) return 1;
     // Last: the edits change the stored list in place, which the working list may be.
-    if (o.times) time_edits(cache, *stored, stored, table, o, timer);
+    if (o.times) {
+        time_edits(cache, *stored, stored, std::move(table), o, timer);
+        table = cache.refresh(stored, o.alter, o.view, o.sort);
+    }
     if (o.edit_steps > 0) run_edit_steps(cache, *stored, stored, std::move(table), o);
     return 0;
 }
