@@ -83,6 +83,34 @@ bool changes_counts_only(const CountedWords& before, const CountedEdit& edit) {
     return true;
 }
 
+namespace {
+
+// The words put in, with where each goes.
+void added_words(const CountedEdit& edit, std::vector<std::size_t>& positions,
+                 std::vector<std::string_view>& words, std::size_t& bytes) {
+    positions.reserve(edit.added.size());
+    words.reserve(edit.added.size());
+    bytes = 0;
+    for (const CountedEdit::Added& added : edit.added) {
+        positions.push_back(added.index);
+        words.push_back(added.word);
+        bytes += added.word.size();
+    }
+}
+
+// The words after the edit, from `words` as they were before it (they may be the same list).
+void edit_words(WordList& words, const CountedEdit& edit, const std::vector<std::size_t>& positions,
+                const std::vector<std::string_view>& added) {
+    if (std::equal(edit.removed.begin(), edit.removed.end(), positions.begin(), positions.end())) {
+        words.replace(positions, added);  // each word put in where one was taken out
+    } else {
+        words.erase(std::vector<std::size_t>(edit.removed.begin(), edit.removed.end()));
+        words.insert(positions, added);
+    }
+}
+
+}  // namespace
+
 void apply_counted_edit(const CountedWords& counted, const CountedEdit& edit, CountedWords& out) {
     splice_values(
         counted.counts, edit, [](const CountedEdit::Added& added) { return added.count; },
@@ -93,23 +121,24 @@ void apply_counted_edit(const CountedWords& counted, const CountedEdit& edit, Co
     }
     std::vector<std::size_t> positions;
     std::vector<std::string_view> words;
-    positions.reserve(edit.added.size());
-    words.reserve(edit.added.size());
     std::size_t added_bytes = 0;
-    for (const CountedEdit::Added& added : edit.added) {
-        positions.push_back(added.index);
-        words.push_back(added.word);
-        added_bytes += added.word.size();
-    }
+    added_words(edit, positions, words, added_bytes);
     // Room for the words put in first, so that the copy is the only one.
     out.words.reserve(counted.words.size() + words.size(), counted.words.byte_size() + added_bytes);
     out.words = counted.words;
-    if (std::equal(edit.removed.begin(), edit.removed.end(), positions.begin(), positions.end())) {
-        out.words.replace(positions, words);  // each word put in where one was taken out
-    } else {
-        out.words.erase(std::vector<std::size_t>(edit.removed.begin(), edit.removed.end()));
-        out.words.insert(positions, words);
-    }
+    edit_words(out.words, edit, positions, words);
+}
+
+void apply_counted_edit_in_place(CountedWords& counted, const CountedEdit& edit) {
+    const bool counts_only = changes_counts_only(counted, edit);
+    splice_values_in_place(counted.counts, edit,
+                           [](const CountedEdit::Added& added) { return added.count; });
+    if (counts_only) return;
+    std::vector<std::size_t> positions;
+    std::vector<std::string_view> words;
+    std::size_t added_bytes = 0;
+    added_words(edit, positions, words, added_bytes);
+    edit_words(counted.words, edit, positions, words);
 }
 
 std::vector<std::uint32_t> new_indices(std::size_t old_size, const CountedEdit& edit) {

@@ -41,6 +41,9 @@ bool changes_counts_only(const CountedWords& before, const CountedEdit& edit);
 // Writes the counted words after `edit` to `out`, whose buffers are reused.
 void apply_counted_edit(const CountedWords& counted, const CountedEdit& edit, CountedWords& out);
 
+// The same edit done on `counted` in place, a pass or two over each buffer.
+void apply_counted_edit_in_place(CountedWords& counted, const CountedEdit& edit);
+
 // For each index before the edit, the word's index after it, or kDroppedWord; empty when the
 // edit only adds words after the old ones, so that every index stays.
 std::vector<std::uint32_t> new_indices(std::size_t old_size, const CountedEdit& edit);
@@ -140,6 +143,37 @@ void splice_values(const std::vector<T>& old, const CountedEdit& edit, ValueOf v
                    old.begin() + static_cast<std::ptrdiff_t>(end));
     });
     while (a < edit.added.size()) out.push_back(value_of(edit.added[a++]));
+}
+
+// The same as splice_values, done on `values` in place.
+template <typename T, typename ValueOf>
+void splice_values_in_place(std::vector<T>& values, const CountedEdit& edit, ValueOf value_of) {
+    if (!edit.removed.empty()) {
+        // The runs between removed values move down as blocks.
+        std::size_t write = edit.removed.front();
+        for (std::size_t k = 0; k < edit.removed.size(); ++k) {
+            const std::size_t from = edit.removed[k] + 1;
+            const std::size_t to =
+                k + 1 < edit.removed.size() ? edit.removed[k + 1] : values.size();
+            std::move(values.begin() + static_cast<std::ptrdiff_t>(from),
+                      values.begin() + static_cast<std::ptrdiff_t>(to),
+                      values.begin() + static_cast<std::ptrdiff_t>(write));
+            write += to - from;
+        }
+        values.resize(write);
+    }
+    // Back to front: the run before which added value k goes moves up by k + 1.
+    const std::size_t kept = values.size();
+    values.resize(kept + edit.added.size());
+    std::size_t run_end = kept;
+    for (std::size_t k = edit.added.size(); k-- > 0;) {
+        const std::size_t run_begin = edit.added[k].index - k;
+        std::move_backward(values.begin() + static_cast<std::ptrdiff_t>(run_begin),
+                           values.begin() + static_cast<std::ptrdiff_t>(run_end),
+                           values.begin() + static_cast<std::ptrdiff_t>(run_end + k + 1));
+        values[edit.added[k].index] = value_of(edit.added[k]);
+        run_end = run_begin;
+    }
 }
 
 }  // namespace tessary

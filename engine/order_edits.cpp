@@ -12,7 +12,8 @@ namespace tessary {
 namespace {
 
 // The kept words of an old order under their new indices, each with whether its key equals
-// that of the kept word before it: so when every key between them in the old order did.
+// that of the kept word before it: so when every key between them in the old order did. `out`
+// may hold `old` and `ties` themselves: each entry is read before any write reaches it.
 void kept_words(const std::vector<std::uint32_t>& old, const TieFlags& ties,
                 const NewIndex& new_index, AscendingOrder& out) {
     reserve_huge(out.order, old.size());
@@ -95,9 +96,11 @@ template <typename KeyOf>
 void reorder(const std::vector<std::uint32_t>& old, const TieFlags& old_ties,
              const CountedEdit& edit, KeyOf key_of, AscendingOrder& out) {
     if (keeps_every_index(edit, old.size())) {
-        reserve_huge(out.order, old.size() + edit.added.size());
-        out.order.assign(old.begin(), old.end());
-        out.tied_with_previous.assign(old_ties.begin(), old_ties.end());
+        if (&out.order != &old) {
+            reserve_huge(out.order, old.size() + edit.added.size());
+            out.order.assign(old.begin(), old.end());
+            out.tied_with_previous.assign(old_ties.begin(), old_ties.end());
+        }
     } else {
         kept_words(old, old_ties, NewIndex(edit, old.size()), out);
     }

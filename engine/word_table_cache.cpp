@@ -147,37 +147,32 @@ public:
     }
 
     // Follows an edit of the counted words: the counts, the orders and search helpers built
-    // so far are updated where the edit touches them, in one pass each.
+    // so far are updated where the edit touches them, in one pass each. What no table shows
+    // (the stored words' counts while an alteration is shown) is edited in place; what a table
+    // shows is written anew, into the buffers of the generation before once no table shows
+    // that one any more.
     void apply_edit(const CountedEdit& edit) {
         const bool counts_only = changes_counts_only(*counted_, edit);
-        std::shared_ptr<CountedWords> counted = recycled(spare_counted_);
-        apply_counted_edit(*counted_, edit, *counted);
+        const std::size_t old_size = counted_->words.size();
+        for (std::uint32_t k : edit.removed) totals_.total_words -= counted_->counts[k];
+        for (const CountedEdit::Added& a : edit.added) totals_.total_words += a.count;
+        if (counted_.use_count() == 1) {
+            apply_counted_edit_in_place(*counted_, edit);
+        } else {
+            std::shared_ptr<CountedWords> counted = recycled(spare_counted_);
+            apply_counted_edit(*counted_, edit, *counted);
+            spare_counted_ = std::exchange(counted_, std::move(counted));
+        }
         for (SortColumn column : {SortColumn::Word, SortColumn::Length, SortColumn::Count}) {
             Orders& orders = orders_[column_slot(column)];
             // Keys of Word and Length stay with their words; the indices stay too.
             if (!orders.ascending || (counts_only && column != SortColumn::Count)) continue;
-            AscendingOrder ascending;
-            std::shared_ptr<Order> buffer = recycled(orders.spare);
-            ascending.order = std::move(*buffer);
-            ascending.tied_with_previous = std::move(orders.spare_ties);
-            reorder_after_edit(*orders.ascending, orders.tied_with_previous, edit, column, *counted,
-                               ascending);
-            *buffer = std::move(ascending.order);
-            orders.spare_ties =
-                std::exchange(orders.tied_with_previous, std::move(ascending.tied_with_previous));
-            orders.spare = std::exchange(orders.ascending, std::move(buffer));
-            if (orders.descending) {
-                orders.descending =
-                    share(descending_from(*orders.ascending, orders.tied_with_previous));
-            }
+            reorder(orders, edit, column);
         }
-        if (counted->words.size() != counted_->words.size()) identity_.reset();
+        if (counted_->words.size() != old_size) identity_.reset();
         if (!counts_only) follow_search_helpers(edit);
         materialized.reset();
-        totals_.unique_words = counted->words.size();
-        for (std::uint32_t k : edit.removed) totals_.total_words -= counted_->counts[k];
-        for (const CountedEdit::Added& a : edit.added) totals_.total_words += a.count;
-        spare_counted_ = std::exchange(counted_, std::move(counted));
+        totals_.unique_words = counted_->words.size();
     }
 
 private:
@@ -193,6 +188,32 @@ private:
 
     static std::shared_ptr<Order> share(Order order) {
         return std::make_shared<Order>(std::move(order));
+    }
+
+    void reorder(Orders& orders, const CountedEdit& edit, SortColumn column) {
+        AscendingOrder ascending;
+        if (orders.ascending.use_count() == 1) {  // in place
+            ascending.order = std::move(*orders.ascending);
+            ascending.tied_with_previous = std::move(orders.tied_with_previous);
+            reorder_after_edit(ascending.order, ascending.tied_with_previous, edit, column,
+                               *counted_, ascending);
+            *orders.ascending = std::move(ascending.order);
+            orders.tied_with_previous = std::move(ascending.tied_with_previous);
+        } else {
+            std::shared_ptr<Order> buffer = recycled(orders.spare);
+            ascending.order = std::move(*buffer);
+            ascending.tied_with_previous = std::move(orders.spare_ties);
+            reorder_after_edit(*orders.ascending, orders.tied_with_previous, edit, column,
+                               *counted_, ascending);
+            *buffer = std::move(ascending.order);
+            orders.spare_ties =
+                std::exchange(orders.tied_with_previous, std::move(ascending.tied_with_previous));
+            orders.spare = std::exchange(orders.ascending, std::move(buffer));
+        }
+        if (orders.descending) {
+            orders.descending =
+                share(descending_from(*orders.ascending, orders.tied_with_previous));
+        }
     }
 
     // The buffers of a generation replaced by the last edit, to write the next one into, once
