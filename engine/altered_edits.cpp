@@ -8,7 +8,6 @@
 #include <unordered_map>
 #include <utility>
 
-#include "engine/huge_pages.h"
 #include "engine/word_matcher.h"
 
 namespace tessary {
@@ -209,44 +208,26 @@ CountedEdit altered_edit(const CountedWords& altered, const AlterOptions& option
     return out;
 }
 
-// The sources after both edits.
-void sources_after(const CountedEdit& edit, const CountedEdit& altered_edit,
-                   const AlteredSources& sources, AlteredSources& after,
-                   std::size_t new_stored_size, const NewIndex& stored_index,
-                   const TouchedWords& touched, const std::vector<Touched*>& survivors) {
-    const std::size_t old_altered = sources.first_source.size();
-    const NewIndex altered_index_of(altered_edit, old_altered);
-    const auto new_altered = [&](std::uint32_t a) {
+// The sources after both edits, in place.
+void update_sources(const CountedEdit& edit, const CountedEdit& altered_edit,
+                    AlteredSources& sources, const NewIndex& stored_index,
+                    const TouchedWords& touched, const std::vector<Touched*>& survivors) {
+    const NewIndex altered_index_of(altered_edit, sources.first_source.size());
+    move_kept_values(sources.altered_index, edit, [&](std::uint32_t a) {
         if (a == kDroppedWord) return kDroppedWord;
         const std::uint32_t moved = altered_index_of(a);
         if (moved != kDroppedWord) return moved;
         const Touched* t = touched.find_old(a);
         return t == nullptr ? kDroppedWord : t->new_index;
-    };
-    reserve_huge(after.altered_index, new_stored_size);
-    after.altered_index.assign(new_stored_size, kDroppedWord);
-    for_each_kept_run(edit, sources.altered_index.size(),
-                      [&](std::size_t begin, std::size_t end, std::size_t new_begin) {
-                          std::uint32_t* const out = after.altered_index.data() + new_begin;
-                          for (std::size_t u = begin; u < end; ++u)
-                              out[u - begin] = new_altered(sources.altered_index[u]);
-                      });
+    });
     for (std::size_t i = 0; i < edit.added.size(); ++i) {
         const std::size_t slot = touched.added_slot[i];
-        if (slot != TouchedWords::kNoSlot)
-            after.altered_index[edit.added[i].index] = touched[slot].new_index;
+        sources.altered_index[edit.added[i].index] =
+            slot == TouchedWords::kNoSlot ? kDroppedWord : touched[slot].new_index;
     }
-    const std::size_t new_altered_size =
-        old_altered - altered_edit.removed.size() + altered_edit.added.size();
-    reserve_huge(after.first_source, new_altered_size);
-    after.first_source.assign(new_altered_size, kDroppedWord);
-    for_each_kept_run(altered_edit, old_altered,
-                      [&](std::size_t begin, std::size_t end, std::size_t new_begin) {
-                          std::uint32_t* const out = after.first_source.data() + new_begin;
-                          for (std::size_t a = begin; a < end; ++a)
-                              out[a - begin] = stored_index(sources.first_source[a]);
-                      });
-    for (const Touched* t : survivors) after.first_source[t->new_index] = t->new_first;
+    move_kept_values(sources.first_source, altered_edit,
+                     [&](std::uint32_t u) { return stored_index(u); });
+    for (const Touched* t : survivors) sources.first_source[t->new_index] = t->new_first;
 }
 
 }  // namespace
@@ -264,7 +245,7 @@ AlteredSources sources_of(std::vector<std::uint32_t> altered_index, std::size_t 
 
 CountedEdit follow_stored_edit(const CountedWords& stored, const CountedEdit& edit,
                                const CountedWords& altered, const AlterOptions& options,
-                               AlteredSources& sources, AlteredSources& spare) {
+                               AlteredSources& sources) {
     TouchedWords touched;
     touch_sources(stored, edit, altered, options, sources, touched);
     find_kept_first(edit, altered, options, sources, touched.words());
@@ -273,9 +254,7 @@ CountedEdit follow_stored_edit(const CountedWords& stored, const CountedEdit& ed
     const std::vector<Touched*> survivors =
         place_survivors(edit, sources, old_size, stored_index, touched.words());
     CountedEdit out = altered_edit(altered, options, touched.words(), survivors);
-    const std::size_t new_stored_size = old_size - edit.removed.size() + edit.added.size();
-    sources_after(edit, out, sources, spare, new_stored_size, stored_index, touched, survivors);
-    std::swap(sources, spare);
+    update_sources(edit, out, sources, stored_index, touched, survivors);
     return out;
 }
 

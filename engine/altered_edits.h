@@ -24,11 +24,10 @@ struct AlteredSources {
 AlteredSources sources_of(std::vector<std::uint32_t> altered_index, std::size_t altered_count);
 
 // The edit of the altered counted words `altered` (of `options`) that follows `edit` of the
-// stored counted words `stored` (as they were before it). `sources` are updated to the words
-// after both edits; `spare` lends its buffers for that and takes the old ones, so that edits
-// in a row reuse the same memory.
+// stored counted words `stored` (as they were before it). `sources` are updated in place to
+// the words after both edits.
 CountedEdit follow_stored_edit(const CountedWords& stored, const CountedEdit& edit,
                                const CountedWords& altered, const AlterOptions& options,
-                               AlteredSources& sources, AlteredSources& spare);
+                               AlteredSources& sources);
 
 }  // namespace tessary

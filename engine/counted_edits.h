@@ -176,4 +176,33 @@ void splice_values_in_place(std::vector<T>& values, const CountedEdit& edit, Val
     }
 }
 
+// Moves each kept value of the per-word vector `values` to its place after the edit, as
+// `transform(value)`, in place; the places of the words put in are left for the caller. The
+// runs that move down go first, front to back, then those that move up, back to front, so no
+// value is overwritten before it has moved.
+template <typename T, typename Transform>
+void move_kept_values(std::vector<T>& values, const CountedEdit& edit, Transform transform) {
+    const std::size_t old_size = values.size();
+    const std::size_t new_size = old_size - edit.removed.size() + edit.added.size();
+    struct Run {
+        std::size_t begin, end, new_begin;
+    };
+    std::vector<Run> runs;
+    for_each_kept_run(edit, old_size, [&](std::size_t begin, std::size_t end, std::size_t to) {
+        runs.push_back({begin, end, to});
+    });
+    if (new_size > old_size) values.resize(new_size);
+    for (const Run& run : runs) {
+        if (run.new_begin > run.begin) continue;
+        for (std::size_t i = run.begin; i < run.end; ++i)
+            values[run.new_begin + (i - run.begin)] = transform(values[i]);
+    }
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        if (run->new_begin <= run->begin) continue;
+        for (std::size_t i = run->end; i-- > run->begin;)
+            values[run->new_begin + (i - run->begin)] = transform(values[i]);
+    }
+    values.resize(new_size);
+}
+
 }  // namespace tessary

@@ -339,7 +339,6 @@ struct WordTableCache::State {
     std::unique_ptr<WorkingSet> unaltered;
     std::unique_ptr<WorkingSet> altered;          // for the last alteration options other than none
     AlteredSources altered_sources;               // where the unaltered words went in `altered`
-    AlteredSources spare_sources;                 // buffers for their next update
     std::optional<AlterOptions> current_options;  // those of the last refresh that finished
 
     // Per edit step done since the list was counted, last on top: the step's fingerprint and
@@ -370,7 +369,6 @@ struct WordTableCache::State {
         current_options.reset();
         altered.reset();
         altered_sources = {};
-        spare_sources = {};
         unaltered.reset();
     }
 
@@ -421,7 +419,7 @@ struct WordTableCache::State {
         if (altered) {
             const CountedEdit altered_edit =
                 follow_stored_edit(*unaltered->counted(), edit, *altered->counted(),
-                                   altered->options(), altered_sources, spare_sources);
+                                   altered->options(), altered_sources);
             altered->apply_edit(altered_edit);
         }
         unaltered->apply_edit(edit);
