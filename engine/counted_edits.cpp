@@ -141,33 +141,14 @@ void apply_counted_edit_in_place(CountedWords& counted, const CountedEdit& edit)
     edit_words(counted.words, edit, positions, words);
 }
 
-std::vector<std::uint32_t> new_indices(std::size_t old_size, const CountedEdit& edit) {
-    std::vector<std::uint32_t> map;
-    if (edit.removed.empty() && (edit.added.empty() || edit.added.front().index >= old_size))
-        return map;
-    reserve_huge(map, old_size);
-    std::size_t r = 0;
-    std::size_t a = 0;
-    std::uint32_t next = 0;  // the next index after the edit
-    for (std::size_t i = 0; i < old_size; ++i) {
-        while (a < edit.added.size() && edit.added[a].index == next) {
-            ++a;
-            ++next;
-        }
-        if (r < edit.removed.size() && edit.removed[r] == i) {
-            ++r;
-            map.push_back(kDroppedWord);
-        } else {
-            map.push_back(next++);
-        }
-    }
-    return map;
-}
-
-std::vector<std::uint32_t> NewIndex::identity_table(std::size_t n) {
+std::vector<std::uint32_t> NewIndex::table_of(const CountedEdit& edit, std::size_t old_size) {
     std::vector<std::uint32_t> table;
-    reserve_huge(table, n);
-    for (std::size_t i = 0; i < n; ++i) table.push_back(static_cast<std::uint32_t>(i));
+    reserve_huge(table, old_size);
+    table.assign(old_size, kDroppedWord);
+    for_each_kept_run(edit, old_size, [&](std::size_t begin, std::size_t end, std::size_t to) {
+        for (std::size_t i = begin; i < end; ++i)
+            table[i] = static_cast<std::uint32_t>(to + (i - begin));
+    });
     return table;
 }
 

@@ -44,10 +44,6 @@ void apply_counted_edit(const CountedWords& counted, const CountedEdit& edit, Co
 // The same edit done on `counted` in place, a pass or two over each buffer.
 void apply_counted_edit_in_place(CountedWords& counted, const CountedEdit& edit);
 
-// For each index before the edit, the word's index after it, or kDroppedWord; empty when the
-// edit only adds words after the old ones, so that every index stays.
-std::vector<std::uint32_t> new_indices(std::size_t old_size, const CountedEdit& edit);
-
 // The index after an edit of each word before it, or kDroppedWord. An edit of a few words is
 // worked out from its removed and added indices with a few comparisons and no unforeseen
 // branch, so a pass over every word runs at memory speed; a larger edit uses a table.
@@ -55,8 +51,7 @@ class NewIndex {
 public:
     NewIndex(const CountedEdit& edit, std::size_t old_size) {
         if (edit.removed.size() > kFew || edit.added.size() > kFew) {
-            table_ = new_indices(old_size, edit);
-            if (table_.empty()) table_ = identity_table(old_size);
+            table_ = table_of(edit, old_size);
             return;
         }
         removed_count_ = edit.removed.size();
@@ -89,7 +84,8 @@ public:
 
 private:
     static constexpr std::size_t kFew = 8;
-    static std::vector<std::uint32_t> identity_table(std::size_t n);
+    // For each index before the edit, the word's index after it, or kDroppedWord.
+    static std::vector<std::uint32_t> table_of(const CountedEdit& edit, std::size_t old_size);
     std::array<std::uint32_t, kFew> removed_{};
     std::array<std::uint32_t, kFew> added_{};
     std::size_t removed_count_ = 0;
