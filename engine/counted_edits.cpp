@@ -85,22 +85,20 @@ bool changes_counts_only(const CountedWords& before, const CountedEdit& edit) {
 
 namespace {
 
-// The words put in, with where each goes.
-void added_words(const CountedEdit& edit, std::vector<std::size_t>& positions,
-                 std::vector<std::string_view>& words, std::size_t& bytes) {
-    positions.reserve(edit.added.size());
+std::vector<std::string_view> added_words(const CountedEdit& edit) {
+    std::vector<std::string_view> words;
     words.reserve(edit.added.size());
-    bytes = 0;
-    for (const CountedEdit::Added& added : edit.added) {
-        positions.push_back(added.index);
-        words.push_back(added.word);
-        bytes += added.word.size();
-    }
+    for (const CountedEdit::Added& added : edit.added) words.push_back(added.word);
+    return words;
 }
 
-// The words after the edit, from `words` as they were before it (they may be the same list).
-void edit_words(WordList& words, const CountedEdit& edit, const std::vector<std::size_t>& positions,
-                const std::vector<std::string_view>& added) {
+}  // namespace
+
+void edit_word_list(WordList& words, const CountedEdit& edit,
+                    const std::vector<std::string_view>& added) {
+    std::vector<std::size_t> positions;
+    positions.reserve(edit.added.size());
+    for (const CountedEdit::Added& a : edit.added) positions.push_back(a.index);
     if (std::equal(edit.removed.begin(), edit.removed.end(), positions.begin(), positions.end())) {
         words.replace(positions, added);  // each word put in where one was taken out
     } else {
@@ -108,8 +106,6 @@ void edit_words(WordList& words, const CountedEdit& edit, const std::vector<std:
         words.insert(positions, added);
     }
 }
-
-}  // namespace
 
 void apply_counted_edit(const CountedWords& counted, const CountedEdit& edit, CountedWords& out) {
     splice_values(
@@ -119,26 +115,20 @@ void apply_counted_edit(const CountedWords& counted, const CountedEdit& edit, Co
         out.words = counted.words;
         return;
     }
-    std::vector<std::size_t> positions;
-    std::vector<std::string_view> words;
+    const std::vector<std::string_view> words = added_words(edit);
     std::size_t added_bytes = 0;
-    added_words(edit, positions, words, added_bytes);
+    for (std::string_view word : words) added_bytes += word.size();
     // Room for the words put in first, so that the copy is the only one.
     out.words.reserve(counted.words.size() + words.size(), counted.words.byte_size() + added_bytes);
     out.words = counted.words;
-    edit_words(out.words, edit, positions, words);
+    edit_word_list(out.words, edit, words);
 }
 
 void apply_counted_edit_in_place(CountedWords& counted, const CountedEdit& edit) {
     const bool counts_only = changes_counts_only(counted, edit);
     splice_values_in_place(counted.counts, edit,
                            [](const CountedEdit::Added& added) { return added.count; });
-    if (counts_only) return;
-    std::vector<std::size_t> positions;
-    std::vector<std::string_view> words;
-    std::size_t added_bytes = 0;
-    added_words(edit, positions, words, added_bytes);
-    edit_words(counted.words, edit, positions, words);
+    if (!counts_only) edit_word_list(counted.words, edit, added_words(edit));
 }
 
 std::vector<std::uint32_t> NewIndex::table_of(const CountedEdit& edit, std::size_t old_size) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/edit_history.h"
@@ -40,6 +41,12 @@ bool changes_counts_only(const CountedWords& before, const CountedEdit& edit);
 
 // Writes the counted words after `edit` to `out`, whose buffers are reused.
 void apply_counted_edit(const CountedWords& counted, const CountedEdit& edit, CountedWords& out);
+
+// Edits a list with one entry per counted word (the words themselves, or a form of each) in
+// place: the entries at the edit's removed indices go, `added[k]` goes in at the index of the
+// edit's k-th added word; one pass when each goes where one went.
+void edit_word_list(WordList& words, const CountedEdit& edit,
+                    const std::vector<std::string_view>& added);
 
 // The same edit done on `counted` in place, a pass or two over each buffer.
 void apply_counted_edit_in_place(CountedWords& counted, const CountedEdit& edit);

@@ -258,11 +258,7 @@ private:
             WordList added_words;
             for (const CountedEdit::Added& a : edit.added) added_words.push_back(a.word);
             const WordList added_lowered = lower_words(added_words);
-            lowered_->erase(std::vector<std::size_t>(edit.removed.begin(), edit.removed.end()));
-            std::vector<std::size_t> positions;
-            for (const CountedEdit::Added& a : edit.added) positions.push_back(a.index);
-            lowered_->insert(positions, std::vector<std::string_view>(added_lowered.begin(),
-                                                                      added_lowered.end()));
+            edit_word_list(*lowered_, edit, {added_lowered.begin(), added_lowered.end()});
         }
         if (alpha_) {
             splice_values(
