@@ -12,6 +12,10 @@ namespace tessary {
 // is harmless everywhere.
 void advise_huge_pages(const void* data, std::size_t bytes) noexcept;
 
+// Gives the whole pages inside [data, data + bytes) back to the system: memory that the
+// caller will not read again (it would read as zeros), but that stays allocated.
+void release_pages(const void* data, std::size_t bytes) noexcept;
+
 // Bytes of spare room after a large buffer, so that its used part ends inside huge pages.
 inline constexpr std::size_t kHugePageSlack = std::size_t{2} << 20;
 

@@ -33,8 +33,18 @@ WordList lower_words(const WordList& words);
 // The working list without its duplicate step: every word altered, dropped words left out.
 WordList alter_words(const WordList& stored, const AlterOptions& options);
 
-// Counts a word list: distinct words in first-occurrence order.
+// Counts a word list: distinct words in first-occurrence order. A large list is counted on
+// several threads (see counting_threads).
 CountedWords count_words(const WordList& words);
+
+// The same on `threads` threads; 1 counts on the caller's. The words are shared out by hash,
+// each thread counts its share in list order, and the shares merge by first occurrence, so
+// every number of threads gives exactly the same result.
+CountedWords count_words(const WordList& words, unsigned threads);
+
+// The threads count_words uses for a list of `words` words: up to four, as the cores allow,
+// and one for a list too small to gain from more.
+unsigned counting_threads(std::size_t words);
 
 // The counted working list of `options` from the counted stored list. Because the first
 // occurrence of an altered word is the first occurrence of the first distinct stored word that
