@@ -13,8 +13,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <utility>
 
+#include "engine/byte_scan.h"
+#include "engine/parallel_tasks.h"
 #include "engine/utf8_validate.h"
 
 namespace tessary {
@@ -135,9 +138,28 @@ bool is_valid_utf8(std::string_view bytes) noexcept {
     return find_invalid_utf8(bytes) == std::string_view::npos;
 }
 
+std::size_t find_invalid_utf8_in_two(std::string_view bytes, std::size_t split_from) {
+    std::size_t split = split_from;
+    if (split >= bytes.size()) return find_invalid_utf8(bytes);
+    // A sequence never runs past a byte that starts one: each half is valid on its own exactly
+    // where the whole is, and the first half's first invalid byte comes first.
+    while (split < bytes.size() && is_continuation_byte(bytes[split])) ++split;
+    std::size_t invalid[2] = {std::string_view::npos, std::string_view::npos};
+    run_tasks(2, [&](std::size_t half) {
+        invalid[half] = half == 0 ? find_invalid_utf8(bytes.substr(0, split))
+                                  : find_invalid_utf8(bytes.substr(split));
+    });
+    if (invalid[0] != std::string_view::npos) return invalid[0];
+    return invalid[1] == std::string_view::npos ? invalid[1] : split + invalid[1];
+}
+
 std::string decode_to_utf8(std::string bytes, std::string_view codeset) {
     if (is_utf8_codeset(codeset)) {
-        const std::size_t bad = find_invalid_utf8(bytes);
+        // Below a few megabytes a thread costs more to start than it saves.
+        constexpr std::size_t kMinTwoHalves = std::size_t{2} << 20;
+        const bool two = bytes.size() >= kMinTwoHalves && std::thread::hardware_concurrency() > 1;
+        const std::size_t bad =
+            find_invalid_utf8_in_two(bytes, two ? bytes.size() / 2 : std::string_view::npos);
         if (bad != std::string_view::npos) {
             throw EncodingError("The text is not valid UTF-8 (byte offset " + std::to_string(bad) +
                                 ")");

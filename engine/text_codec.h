@@ -35,6 +35,10 @@ bool is_valid_utf8(std::string_view bytes) noexcept;
 // The offset of the first byte that does not start a valid UTF-8 sequence, or npos.
 std::size_t find_invalid_utf8(std::string_view bytes) noexcept;
 
+// The same, checking the text before and after `split_from` (moved on past continuation
+// bytes) on two threads; on one when `split_from` is beyond the text.
+std::size_t find_invalid_utf8_in_two(std::string_view bytes, std::size_t split_from);
+
 // Decodes `bytes` from `codeset` into UTF-8, stopping at the first invalid byte with an
 // EncodingError. For a UTF-8 codeset the bytes are validated and moved through unchanged.
 // Throws UnsupportedCodesetError for a codeset without a converter.

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <exception>
 #include <limits>
 #include <stdexcept>
 #include <thread>
@@ -12,6 +11,7 @@
 
 #include "engine/byte_scan.h"
 #include "engine/huge_pages.h"
+#include "engine/parallel_tasks.h"
 #include "engine/unicode_text.h"
 #include "engine/word_hash.h"
 
@@ -209,7 +209,7 @@ public:
             }
         }
         add_batch(positions.data(), words.data(), n);
-        slots_ = {};  // the merge needs the records only
+        slots_ = std::vector<std::uint32_t>();  // freed: the merge needs the records only
     }
 
     std::size_t distinct() const noexcept { return distinct_; }
@@ -310,7 +310,7 @@ private:
 
     void grow() {
         const std::size_t capacity = 2 * slots_.size();
-        slots_ = {};  // freed first: the records alone fill the new table
+        slots_ = std::vector<std::uint32_t>();  // freed first: the records fill the new one
         slots_ = empty_slots(capacity);
         for (std::size_t at = 0; at < records_.size();) {
             const std::string_view word = record_word(records_.data() + at);
@@ -378,21 +378,8 @@ CountedWords count_words_in_shares(const WordList& words, unsigned threads) {
     std::vector<ShareCounter> shares;
     shares.reserve(threads);
     for (unsigned t = 0; t < threads; ++t) shares.emplace_back(expected / threads, max_bytes);
-    std::vector<std::exception_ptr> failures(threads);
-    const auto run_share = [&](unsigned t) {
-        try {
-            shares[t].count(words, share_of, t);
-        } catch (...) {
-            failures[t] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> helpers;
-    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(run_share, t);
-    run_share(0);
-    for (std::thread& helper : helpers) helper.join();
-    for (const std::exception_ptr& failure : failures) {
-        if (failure) std::rethrow_exception(failure);
-    }
+    run_tasks(threads,
+              [&](std::size_t t) { shares[t].count(words, share_of, static_cast<unsigned>(t)); });
     return merge_shares(shares);
 }
 

@@ -153,6 +153,10 @@ ReadOutcome finish_cleanup(FieldArena arena) {
     ReadOutcome outcome;
     outcome.blanks_removed = arena.empty_fields_dropped;
     outcome.tabs_lines_removed = remove_tabs_and_line_feeds(arena);
+    // The arena is the file's own buffer, shortened by the separators and quotes parsed out:
+    // its unused end goes back to the system rather than stay with the list.
+    std::string& bytes = arena.bytes;
+    release_pages(bytes.data() + bytes.size() + 1, bytes.capacity() - bytes.size());
     outcome.words = WordList(std::move(arena.bytes), std::move(arena.ends));
     return outcome;
 }

@@ -227,5 +227,66 @@ TEST(FormatRecords, ParsingTheOutputGivesTheWordsBack) {
     EXPECT_EQ(parse_fields(format_records({"a\r\nb", "c\rd"})), (WordList{"a\nb", "c\nd"}));
 }
 
+// What a parse gives: the fields and the empty ones dropped, or the error's message.
+struct ParseOutcome {
+    Fields fields;
+    std::size_t dropped = 0;
+    std::string error;
+    bool operator==(const ParseOutcome&) const = default;
+};
+
+ParseOutcome parse_outcome(const std::string& text, std::size_t split_from) {
+    ParseOutcome outcome;
+    try {
+        FieldArena arena = parse_field_arena(text, EmptyFields::Drop, split_from);
+        outcome.dropped = arena.empty_fields_dropped;
+        outcome.fields = WordList(std::move(arena.bytes), std::move(arena.ends)).to_vector();
+    } catch (const FormatError& e) {
+        outcome.error = e.what();
+    }
+    return outcome;
+}
+
+void expect_every_split_agrees(const std::string& text) {
+    const ParseOutcome whole = parse_outcome(text, std::string::npos);
+    for (std::size_t from = 0; from <= text.size(); ++from) {
+        ASSERT_EQ(parse_outcome(text, from), whole)
+            << "split from " << from << " of " << testing::PrintToString(text);
+    }
+}
+
+TEST(ParseFields, TwoPartsAgreeWithOnePartAtEverySplit) {
+    const std::string cases[] = {
+        "a,b\nc,d\ne\n",
+        "\xEF\xBB\xBF\"a\tb\",c\r\nd\r\n\r\ne",
+        "\"quoted\nline\",x\n\"more\r\nlines\"\ny\n\"open to the end\nz",
+        "\"a\"\"\nb\"\n\"\"\"\"\nc\"\"\n\"d\" \"e\n\"\nf",
+        "x\"y\nz\"\n\"w\n,,\n,\n\n\"\"\n\xC3\xA9\xE2\x82\xAC\n\xF0\x9F\x98\x80,\xCE\xA3\n",
+        "a\nb\nc\nd\ne" + std::string(1, '\0') + "f\ng\nh\n",
+        "\r\r\n\n\r,\r\n\"\r\n\",\"\n\"\n",
+    };
+    for (const std::string& text : cases) expect_every_split_agrees(text);
+}
+
+TEST(ParseFields, TwoPartsAgreeWithOnePartOnRandomTexts) {
+    const std::string_view pieces[] = {"ab", ",", "\"", "\"\"", "\r", "\n", "\r\n", "\xC3\xA9"};
+    std::mt19937 random(7);
+    std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        for (int k = 0; k < 24; ++k) text += pieces[piece(random)];
+        expect_every_split_agrees(text);
+    }
+}
+
+TEST(ParseFields, TwoPartsReportALongFieldOnItsLineInTheWholeText) {
+    const std::string text = "a\r\nb\nc\n" + std::string(max_field_chars + 1, 'x') + "\nd\n";
+    const ParseOutcome whole = parse_outcome(text, std::string::npos);
+    ASSERT_NE(whole.error.find("line 4 "), std::string::npos) << whole.error;
+    for (std::size_t from : {std::size_t{1}, std::size_t{4}, std::size_t{6}}) {
+        EXPECT_EQ(parse_outcome(text, from), whole) << from;
+    }
+}
+
 }  // namespace
 }  // namespace tessary

@@ -136,5 +136,24 @@ TEST(Codec, UnknownCodesetIsNotAnEncodingError) {
     EXPECT_THROW(encode_from_utf8("abc", "NO-SUCH-CODESET-42"), UnsupportedCodesetError);
 }
 
+TEST(Codec, TwoHalvesFindTheFirstInvalidByteAtEverySplit) {
+    const std::string cases[] = {
+        "plain ASCII only",
+        "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 end",
+        "ab\xC3\xA9\xE2\x82",                // truncated at the end
+        "a\xE2\x82 b \xC3\xA9 \xFF",         // truncated before a space, then a bad byte
+        "\xC3\xA9\x80\x80\x80\xC3\xA9",      // stray continuation bytes
+        "x\xED\xA0\x80y\xC0\xAFz",           // a surrogate and an overlong form
+        "\xF0\x9F\x98\x80\xF4\x90\x80\x80",  // above U+10FFFF after a valid one
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        const std::size_t whole = find_invalid_utf8(text);
+        for (std::size_t from = 0; from <= text.size() + 1; ++from) {
+            EXPECT_EQ(find_invalid_utf8_in_two(text, from), whole) << from;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tessary
