@@ -6,9 +6,11 @@
 #include <numeric>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "engine/huge_pages.h"
+#include "engine/parallel_tasks.h"
 #include "engine/unicode_text.h"
 #include "engine/word_sort_key.h"
 
@@ -56,6 +58,13 @@ public:
         return {value, static_cast<std::uint32_t>(k),
                 static_cast<std::uint32_t>(std::min<std::size_t>(key.size, PrefixEntry::kLong))};
     }
+
+    // Hints that the key of word k will be read soon: first where it lies, then its bytes.
+    void prefetch_bounds(std::size_t k) const noexcept {
+        __builtin_prefetch(&slots_[k]);
+        words_.prefetch_bounds(k);
+    }
+    void prefetch_bytes(std::size_t k) const noexcept { __builtin_prefetch((*this)[k].data); }
 
     // The first key byte, as it stands at the top of entry(k).prefix.
     std::size_t first_byte(std::size_t k) const noexcept {
@@ -114,26 +123,20 @@ private:
     WordEnds stored_ends_;
 };
 
-std::size_t top_byte(std::uint64_t prefix) noexcept {
-    return prefix >> 56;
-}
-
-// The entries of every word, placed by a stable counting sort on the first key byte;
-// `bucket_ends` receives where each value of that byte ends. Few buckets keep the scattered
-// writes of this one pass over all words close to sequential.
-std::vector<PrefixEntry> entries_by_top_byte(const SortKeys& keys, std::size_t n,
-                                             std::vector<std::size_t>& bucket_ends) {
-    bucket_ends.assign(std::size_t{256} + 1, 0);
-    for (std::size_t k = 0; k < n; ++k) ++bucket_ends[keys.first_byte(k) + 1];
-    std::partial_sum(bucket_ends.begin(), bucket_ends.end(), bucket_ends.begin());
-    std::vector<PrefixEntry> entries;
-    reserve_huge(entries, n);
-    entries.resize(n);
-    for (std::size_t k = 0; k < n; ++k) {
-        const PrefixEntry entry = keys.entry(k);
-        entries[bucket_ends[top_byte(entry.prefix)]++] = entry;
-    }
-    return entries;
+// Every word's index, placed by a stable counting sort on the first key byte;
+// `bucket_starts` receives where each value of that byte starts, and the end after them.
+std::vector<std::uint32_t> order_by_first_byte(const SortKeys& keys, std::size_t n,
+                                               std::vector<std::size_t>& bucket_starts) {
+    bucket_starts.assign(std::size_t{256} + 1, 0);
+    for (std::size_t k = 0; k < n; ++k) ++bucket_starts[keys.first_byte(k) + 1];
+    std::partial_sum(bucket_starts.begin(), bucket_starts.end(), bucket_starts.begin());
+    std::vector<std::uint32_t> order;
+    reserve_huge(order, n);
+    order.resize(n);
+    std::vector<std::size_t> next(bucket_starts.begin(), bucket_starts.end() - 1);
+    for (std::size_t k = 0; k < n; ++k)
+        order[next[keys.first_byte(k)]++] = static_cast<std::uint32_t>(k);
+    return order;
 }
 
 // Sorts entries that share their first key byte by prefix, keeping the order of equal
@@ -209,37 +212,99 @@ std::vector<std::uint32_t> identity_order(std::size_t n) {
     return order;
 }
 
-AscendingOrder order_by_word(const CountedWords& counted) {
+namespace {
+
+// Sorts the words of order[begin, end), which share their first key byte, by their keys,
+// ties by index; appends the positions whose key equals the previous one's to `ties`. Only
+// one bucket's entries are held at a time.
+class BucketSorter {
+public:
+    // `largest` is the size of the largest bucket to sort.
+    BucketSorter(const SortKeys& keys, std::size_t largest) : keys_(keys), entries_(largest) {}
+
+    void sort(std::uint32_t* order, std::size_t begin, std::size_t end,
+              std::vector<std::size_t>& ties) {
+        const std::size_t n = end - begin;
+        // The words of a bucket lie spread over the arena: where each word lies is fetched
+        // kAhead words early, and its bytes half as early, once that has arrived.
+        constexpr std::size_t kAhead = 32;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + kAhead < n) keys_.prefetch_bounds(order[begin + i + kAhead]);
+            if (i + kAhead / 2 < n) keys_.prefetch_bytes(order[begin + i + kAhead / 2]);
+            entries_[i] = keys_.entry(order[begin + i]);
+        }
+        sort_bucket_by_prefix(entries_.data(), n, scratch_);
+        // Runs of equal prefixes are ordered by their whole keys, ties by first occurrence.
+        // Keys with different prefixes differ, so only neighbours within a run can be tied.
+        const auto less = [&](const PrefixEntry& a, const PrefixEntry& b) {
+            const int by_key = keys_.compare(a, b);
+            return by_key != 0 ? by_key < 0 : a.index < b.index;
+        };
+        for (std::size_t run = 0; run < n;) {
+            std::size_t run_end = run + 1;
+            while (run_end < n && entries_[run_end].prefix == entries_[run].prefix) ++run_end;
+            if (run_end - run > 1) {
+                std::sort(entries_.data() + run, entries_.data() + run_end, less);
+                for (std::size_t i = run + 1; i < run_end; ++i) {
+                    if (keys_.compare(entries_[i], entries_[i - 1]) == 0) ties.push_back(begin + i);
+                }
+            }
+            run = run_end;
+        }
+        for (std::size_t i = 0; i < n; ++i) order[begin + i] = entries_[i].index;
+    }
+
+private:
+    const SortKeys& keys_;
+    std::vector<PrefixEntry> entries_;
+    std::vector<PrefixEntry> scratch_;
+};
+
+// The bucket where the second of two threads starts: the buckets before it hold about half of
+// the words.
+std::size_t middle_bucket(const std::vector<std::size_t>& bucket_starts) {
+    const std::size_t half = bucket_starts.back() / 2;
+    std::size_t bucket = 0;
+    while (bucket + 1 < bucket_starts.size() && bucket_starts[bucket] < half) ++bucket;
+    return bucket;
+}
+
+}  // namespace
+
+AscendingOrder order_by_word(const CountedWords& counted, unsigned threads) {
     const SortKeys keys(counted.words);
     const std::size_t n = counted.words.size();
-    std::vector<std::size_t> bucket_ends;
-    std::vector<PrefixEntry> entries = entries_by_top_byte(keys, n, bucket_ends);
-    std::vector<PrefixEntry> scratch;
-    for (std::size_t bucket = 0, begin = 0; bucket + 1 < bucket_ends.size(); ++bucket) {
-        sort_bucket_by_prefix(entries.data() + begin, bucket_ends[bucket] - begin, scratch);
-        begin = bucket_ends[bucket];
-    }
-    // Runs of equal prefixes are ordered by their whole keys, ties by first occurrence. Keys
-    // with different prefixes differ, so only neighbours within a run can be tied.
-    const auto less = [&](const PrefixEntry& a, const PrefixEntry& b) {
-        const int by_key = keys.compare(a, b);
-        return by_key != 0 ? by_key < 0 : a.index < b.index;
-    };
+    std::vector<std::size_t> starts;
     AscendingOrder result;
-    reserve_huge(result.order, n);
-    result.tied_with_previous.resize(n);
-    for (std::size_t begin = 0; begin < n;) {
-        std::size_t end = begin + 1;
-        while (end < n && entries[end].prefix == entries[begin].prefix) ++end;
-        if (end - begin > 1) std::sort(entries.begin() + begin, entries.begin() + end, less);
-        result.order.push_back(entries[begin].index);
-        for (std::size_t i = begin + 1; i < end; ++i) {
-            result.order.push_back(entries[i].index);
-            result.tied_with_previous[i] = keys.compare(entries[i], entries[i - 1]) == 0;
+    result.order = order_by_first_byte(keys, n, starts);
+    // The buckets are independent: about half of the words on one thread, the rest on another.
+    const std::size_t buckets = starts.size() - 1;
+    const std::size_t parts = threads > 1 ? 2 : 1;
+    const std::size_t middle = parts == 2 ? middle_bucket(starts) : buckets;
+    std::size_t largest = 0;
+    for (std::size_t b = 0; b < buckets; ++b)
+        largest = std::max(largest, starts[b + 1] - starts[b]);
+    std::vector<std::size_t> ties[2];
+    run_tasks(parts, [&](std::size_t part) {
+        BucketSorter sorter(keys, largest);
+        const std::size_t last = part == 0 ? middle : buckets;
+        for (std::size_t bucket = part == 0 ? 0 : middle; bucket < last; ++bucket) {
+            sorter.sort(result.order.data(), starts[bucket], starts[bucket + 1], ties[part]);
         }
-        begin = end;
+    });
+    result.tied_with_previous.resize(n);
+    for (const std::vector<std::size_t>& part_ties : ties) {
+        for (std::size_t i : part_ties) result.tied_with_previous[i] = true;
     }
     return result;
+}
+
+AscendingOrder order_by_word(const CountedWords& counted) {
+    // Below this the second thread costs more to start than it saves.
+    constexpr std::size_t kWordsForTwoThreads = std::size_t{1} << 16;
+    const bool two =
+        counted.words.size() >= kWordsForTwoThreads && std::thread::hardware_concurrency() > 1;
+    return order_by_word(counted, two ? 2 : 1);
 }
 
 AscendingOrder lowered_word_order(const std::vector<std::uint32_t>& source_order,

@@ -21,8 +21,11 @@ struct AscendingOrder {
 // 0, 1, ..., n - 1: the first-occurrence order.
 std::vector<std::uint32_t> identity_order(std::size_t n);
 
-// By the word comparison, through precomputed sort keys.
+// By the word comparison, through precomputed sort keys; a large list on two threads.
 AscendingOrder order_by_word(const CountedWords& counted);
+
+// The same on `threads` threads (1 or 2), which share out the buckets of the first key byte.
+AscendingOrder order_by_word(const CountedWords& counted, unsigned threads);
 
 // The Word order of lower-cased words, from the Word order of the words they came from: the
 // comparison lower-cases anyway, so a word and its lower-cased form have the same key, and two

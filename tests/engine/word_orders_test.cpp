@@ -47,6 +47,7 @@ TEST(WordOrders, OrderByWordEqualsAStableSortByTheWordComparison) {
         {"large bucket, mixed case head", 3, 3000, "Ab"},
         {"non-ASCII head", 4, 2000, "\u00E9\u00C9"},
         {"every bucket", 5, 3000, ""},
+        {"every bucket, many ties", 6, 20000, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -57,20 +58,23 @@ TEST(WordOrders, OrderByWordEqualsAStableSortByTheWordComparison) {
             return cmp_items_words(words[a], words[b]) < 0;
         });
 
-        const AscendingOrder ascending = order_by_word(counted);
-        ASSERT_EQ(ascending.order, expected);
-        for (std::size_t i = 1; i < expected.size(); ++i) {
-            EXPECT_EQ(ascending.tied_with_previous[i],
-                      cmp_items_words(words[expected[i]], words[expected[i - 1]]) == 0)
-                << i;
-        }
-
         std::vector<std::uint32_t> descending = identity_order(words.size());
         std::stable_sort(descending.begin(), descending.end(),
                          [&](std::uint32_t a, std::uint32_t b) {
                              return cmp_items_words(words[a], words[b]) > 0;
                          });
-        EXPECT_EQ(descending_from(ascending.order, ascending.tied_with_previous), descending);
+        // Two threads share out the buckets of the first key byte.
+        for (unsigned threads : {1U, 2U}) {
+            SCOPED_TRACE(threads);
+            const AscendingOrder ascending = order_by_word(counted, threads);
+            ASSERT_EQ(ascending.order, expected);
+            for (std::size_t i = 1; i < expected.size(); ++i) {
+                EXPECT_EQ(ascending.tied_with_previous[i],
+                          cmp_items_words(words[expected[i]], words[expected[i - 1]]) == 0)
+                    << i;
+            }
+            EXPECT_EQ(descending_from(ascending.order, ascending.tied_with_previous), descending);
+        }
     }
 }
 
