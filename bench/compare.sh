@@ -95,12 +95,12 @@ for name, values in stages.items():
 open_s = median[names[0]]
 ms = {name: statistics.median(values) for name, values in stages.items()}
 checks = [
-    ("open <= 1/6 of sort|uniq", open_s <= baseline / 6, f"{open_s:.3f} s vs {baseline / 6:.3f} s"),
-    ("  the same with the whole table", median[names[1]] <= baseline / 6,
-     f"{median[names[1]]:.3f} s vs {baseline / 6:.3f} s"),
+    ("open <= 1/10 of sort|uniq", open_s <= baseline / 10, f"{open_s:.3f} s vs {baseline / 10:.3f} s"),
+    ("  the same with the whole table", median[names[1]] <= baseline / 10,
+     f"{median[names[1]]:.3f} s vs {baseline / 10:.3f} s"),
     ("open < 1.5 s", open_s < 1.5, f"{open_s:.3f} s"),
-    ("open peak memory <= 3x file", max(rss_mb[n] for n in names[:2]) * 1048576 <= 3 * file_bytes,
-     f"{max(rss_mb[n] for n in names[:2]):.0f} MB vs {3 * file_bytes / 1048576:.0f} MB"),
+    ("open peak memory <= 2x file", max(rss_mb[n] for n in names[:2]) * 1048576 <= 2 * file_bytes,
+     f"{max(rss_mb[n] for n in names[:2]):.0f} MB vs {2 * file_bytes / 1048576:.0f} MB"),
     ("keystroke < 50 ms", ms["keystroke"] < 50, f"{ms['keystroke']:.1f} ms"),
     ("heading click < 300 ms", ms["heading-click"] < 300, f"{ms['heading-click']:.1f} ms"),
     ("alteration switch < 1 s", ms["alter-switch"] < 1000, f"{ms['alter-switch']:.1f} ms"),

@@ -223,10 +223,11 @@ struct PartResult {
     std::exception_ptr failure;  // anything else, such as running out of memory
 };
 
+// Parses text[begin, size) into `result`, whose ends get room for `fields` fields.
 void parse_part(char* text, std::size_t begin, std::size_t size, EmptyFields empty_fields,
-                PartResult& result) {
+                std::size_t fields, PartResult& result) {
     try {
-        result.ends.reserve(field_count_bound(std::string_view(text + begin, size - begin)));
+        result.ends.reserve(fields);
         FieldParser parser(text, begin, size, empty_fields, result.ends);
         try {
             parser.run();
@@ -248,13 +249,18 @@ FieldArena parse_in_two(std::string text, std::size_t split, EmptyFields empty_f
     // after a CR made one line end with it, which the first part counts at the CR.
     const bool after_carriage_return = split >= 2 && text[split - 2] == '\r';
     text[split - 1] = '\0';
+    const std::string_view parts[2] = {std::string_view(text).substr(0, split - 1),
+                                       std::string_view(text).substr(split)};
+    std::size_t bounds[2] = {0, 0};
+    run_tasks(2, [&](std::size_t part) { bounds[part] = field_count_bound(parts[part]); });
+    // The first part's ends get room for the second's too, which are appended to them.
     PartResult first;
     PartResult second;
     run_tasks(2, [&](std::size_t part) {
         if (part == 0) {
-            parse_part(text.data(), 0, split - 1, empty_fields, first);
+            parse_part(text.data(), 0, split - 1, empty_fields, bounds[0] + bounds[1], first);
         } else {
-            parse_part(text.data(), split, text.size(), empty_fields, second);
+            parse_part(text.data(), split, text.size(), empty_fields, bounds[1], second);
         }
     });
     if (first.failure) std::rethrow_exception(first.failure);
@@ -268,7 +274,6 @@ FieldArena parse_in_two(std::string text, std::size_t split, EmptyFields empty_f
     std::memmove(text.data() + first.written_end, text.data() + split, second_bytes);
     FieldArena arena;
     arena.ends = std::move(first.ends);
-    arena.ends.reserve(arena.ends.size() + second.ends.size());
     for (std::size_t i = 0; i < second.ends.size(); ++i)
         arena.ends.push_back(second.ends[i] - shift);
     second.ends = {};

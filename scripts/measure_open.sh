@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Measures the real window under Xvfb opening one word list: the wall-clock seconds from Return
+# in the open-file dialog (the list needs no clean-up question) until the window is idle with
+# the table painted, and the process's peak resident memory.
+#
+#   scripts/measure_open.sh [-b BINARY] [-r RUNS] LIST
+#     -b  the executable (default: build/ui/tessary_analyzer)
+#     -r  runs, each in a fresh program; prints every run and the medians (default: 3)
+#
+# Idle means less than 2 ms of CPU over the last 250 ms (summed over the process's threads from
+# /proc/PID/task/*/schedstat); the open ends where that quiet stretch began. The peak is VmHWM
+# of /proc/PID/status, read just before the program is closed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+binary=build/ui/tessary_analyzer
+runs=3
+while getopts "b:r:" option; do
+  case $option in
+    b) binary=$OPTARG ;;
+    r) runs=$OPTARG ;;
+    *) sed -n '6,8p' "$0" >&2; exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+[[ $# -eq 1 ]] || { sed -n '6,8p' "$0" >&2; exit 2; }
+binary=$(realpath "$binary")
+list=$(realpath "$1")
+
+display=":$((90 + RANDOM % 400))"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+app_pid=""
+cleanup() {
+  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null || true
+  kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+# CPU nanoseconds of all threads of the program.
+cpu_ns() {
+  local total=0 run _
+  for stat in /proc/"$app_pid"/task/*/schedstat; do
+    read -r run _ 2>/dev/null <"$stat" || continue
+    total=$((total + run))
+  done
+  echo "$total"
+}
+
+# Waits until the program is idle; prints the time (microseconds) at which it became idle.
+wait_idle() {
+  local times=() cpus=() first=0 n
+  while :; do
+    times+=("${EPOCHREALTIME/./}")
+    cpus+=("$(cpu_ns)")
+    n=$((${#times[@]} - 1))
+    while ((times[n] - times[first] > 250000)); do first=$((first + 1)); done
+    if ((first > 0 && cpus[n] - cpus[first - 1] < 2000000)); then
+      echo "${times[first - 1]}"
+      return
+    fi
+    sleep 0.02
+  done
+}
+
+peak_kb() { awk '/^VmHWM:/ { print $2 }' /proc/"$app_pid"/status; }
+
+# Opens the list in a fresh program; prints the seconds of the open and the peak in kB.
+measure_once() {
+  env -u QT_QPA_PLATFORMTHEME -u DBUS_SESSION_BUS_ADDRESS -u AT_SPI_BUS_ADDRESS \
+    QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=0 NO_AT_BRIDGE=1 "$binary" 2>/dev/null &
+  app_pid=$!
+  local window dialog start end peak
+  window=$(xdotool search --sync --onlyvisible --name "^Tessary Analyzer")
+  wait_idle >/dev/null
+  xdotool mousemove --window "$window" 40 16 click 1  # the browse button
+  dialog=$(xdotool search --sync --onlyvisible --name "^Select a File$")
+  xdotool windowfocus --sync "$dialog"
+  xdotool type --delay 5 "$list"
+  wait_idle >/dev/null
+  start=${EPOCHREALTIME/./}
+  xdotool key Return
+  end=$(wait_idle)
+  peak=$(peak_kb)
+  kill "$app_pid" 2>/dev/null || true
+  wait "$app_pid" 2>/dev/null || true
+  app_pid=""
+  awk -v us=$((end - start)) -v kb="$peak" 'BEGIN { printf "%.3f %d\n", us / 1e6, kb }'
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+file_bytes=$(stat -c %s "$list")
+cat "$list" >/dev/null  # the page cache holds it for every run
+results=()
+for ((run = 1; run <= runs; ++run)); do
+  results+=("$(measure_once)")
+  echo "run $run: ${results[-1]% *} s, peak $((${results[-1]#* } / 1024)) MB" >&2
+done
+seconds=$(printf '%s\n' "${results[@]}" | awk '{ print $1 }' | median)
+peak=$(printf '%s\n' "${results[@]}" | awk '{ print $2 }' | median)
+awk -v s="$seconds" -v kb="$peak" -v bytes="$file_bytes" -v name="$(basename "$list")" 'BEGIN {
+  printf "%s (%.1f MB): open %.3f s, peak %.0f MB = %.2f x file (medians of the runs)\n",
+         name, bytes / 1e6, s, kb / 1024, kb * 1024 / bytes }'
