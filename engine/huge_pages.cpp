@@ -1,30 +1,13 @@
 // Transparent huge pages for large buffers, where the system offers them.
 #include "engine/huge_pages.h"
 
-#include <malloc.h>
 #include <sys/mman.h>
 
 #include <cstdint>
 
 namespace tessary {
 
-namespace {
-
-// By default the C library raises its threshold for giving a buffer a mapping of its own each
-// time such a buffer is freed. Once the read freed its first tens of megabytes, later
-// temporary buffers below that size would come from the heap and stay with the process when
-// freed. A fixed threshold keeps every large buffer in its own mapping, returned when freed.
-void keep_large_buffers_mapped() noexcept {
-#ifdef M_MMAP_THRESHOLD
-    static const bool fixed = mallopt(M_MMAP_THRESHOLD, 1 << 20) != 0;
-    (void)fixed;
-#endif
-}
-
-}  // namespace
-
 void advise_huge_pages(const void* data, std::size_t bytes) noexcept {
-    keep_large_buffers_mapped();
 #ifdef MADV_HUGEPAGE
     constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
     constexpr std::uintptr_t kPage = 4096;

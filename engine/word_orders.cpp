@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <numeric>
 #include <string>
 #include <string_view>
@@ -31,17 +32,17 @@ struct PrefixEntry {
 class SortKeys {
 public:
     explicit SortKeys(const WordList& words) : words_(words) {
-        reserve_huge(slots_, words.size());
+        blocks_.resize((words.size() + 63) / 64);
         // Grown one doubling at a time, the keys would be copied and faulted in again and again.
         reserve_huge(stored_, 2 * words.byte_size() + 16);
         stored_ends_.reserve(words.size());
         std::string scratch;
-        for (std::string_view word : words) {
-            if (is_ascii(word)) {
-                slots_.push_back(kAscii);
-                continue;
-            }
-            slots_.push_back(static_cast<std::uint32_t>(stored_ends_.size()));
+        for (std::size_t k = 0; k < words.size(); ++k) {
+            Block& block = blocks_[k / 64];
+            if (k % 64 == 0) block.stored_before = static_cast<std::uint32_t>(stored_ends_.size());
+            const std::string_view word = words[k];
+            if (is_ascii(word)) continue;
+            block.stored |= std::uint64_t{1} << (k % 64);
             append_word_sort_key(word, stored_, scratch);
             stored_ends_.push_back(stored_.size());
         }
@@ -61,7 +62,7 @@ public:
 
     // Hints that the key of word k will be read soon: first where it lies, then its bytes.
     void prefetch_bounds(std::size_t k) const noexcept {
-        __builtin_prefetch(&slots_[k]);
+        __builtin_prefetch(&blocks_[k / 64]);
         words_.prefetch_bounds(k);
     }
     void prefetch_bytes(std::size_t k) const noexcept { __builtin_prefetch((*this)[k].data); }
@@ -106,20 +107,28 @@ private:
     };
 
     Key operator[](std::size_t k) const noexcept {
-        const std::uint32_t slot = slots_[k];
-        if (slot == kAscii) {
+        const Block& block = blocks_[k / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (k % 64);
+        if ((block.stored & bit) == 0) {
             const std::string_view word = words_[k];
             return {word.data(), word.size(), true};
         }
+        const std::size_t slot =
+            block.stored_before + static_cast<std::size_t>(std::popcount(block.stored & (bit - 1)));
         const std::size_t begin = slot == 0 ? 0 : stored_ends_[slot - 1];
         return {stored_.data() + begin, stored_ends_[slot] - begin, false};
     }
 
-    static constexpr std::uint32_t kAscii = ~std::uint32_t{0};
+    // Which of 64 words have a stored key, and how many stored keys come before them: a
+    // quarter of a byte per word instead of a slot of four.
+    struct Block {
+        std::uint64_t stored = 0;  // bit i: word 64 b + i
+        std::uint32_t stored_before = 0;
+    };
 
     const WordList& words_;
-    std::vector<std::uint32_t> slots_;  // per word: kAscii, or the number of its stored key
-    std::string stored_;                // the stored keys, one after another
+    std::vector<Block> blocks_;
+    std::string stored_;  // the stored keys, one after another
     WordEnds stored_ends_;
 };
 
@@ -281,14 +290,16 @@ AscendingOrder order_by_word(const CountedWords& counted, unsigned threads) {
     const std::size_t buckets = starts.size() - 1;
     const std::size_t parts = threads > 1 ? 2 : 1;
     const std::size_t middle = parts == 2 ? middle_bucket(starts) : buckets;
-    std::size_t largest = 0;
-    for (std::size_t b = 0; b < buckets; ++b)
-        largest = std::max(largest, starts[b + 1] - starts[b]);
     std::vector<std::size_t> ties[2];
     run_tasks(parts, [&](std::size_t part) {
-        BucketSorter sorter(keys, largest);
+        const std::size_t first = part == 0 ? 0 : middle;
         const std::size_t last = part == 0 ? middle : buckets;
-        for (std::size_t bucket = part == 0 ? 0 : middle; bucket < last; ++bucket) {
+        std::size_t largest = 0;
+        for (std::size_t b = first; b < last; ++b) {
+            largest = std::max(largest, starts[b + 1] - starts[b]);
+        }
+        BucketSorter sorter(keys, largest);
+        for (std::size_t bucket = first; bucket < last; ++bucket) {
             sorter.sort(result.order.data(), starts[bucket], starts[bucket + 1], ties[part]);
         }
     });
