@@ -3,27 +3,31 @@
 # in the open-file dialog (the list needs no clean-up question) until the window is idle with
 # the table painted, and the process's peak resident memory.
 #
-#   scripts/measure_open.sh [-b BINARY] [-r RUNS] LIST
+#   scripts/measure_open.sh [-b BINARY] [-r RUNS] [-s SHOT.png] LIST
 #     -b  the executable (default: build/ui/tessary_analyzer)
 #     -r  runs, each in a fresh program; prints every run and the medians (default: 3)
+#     -s  a screenshot of the screen once the first run's open is over
 #
-# Idle means less than 2 ms of CPU over the last 250 ms (summed over the process's threads from
-# /proc/PID/task/*/schedstat); the open ends where that quiet stretch began. The peak is VmHWM
+# Idle means no CPU tick over the last 300 ms (user and system time of the whole process from
+# /proc/PID/stat); the open ends where that quiet stretch began, so it includes the search
+# preparation that the window runs once the table is shown. The peak is VmHWM
 # of /proc/PID/status, read just before the program is closed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 binary=build/ui/tessary_analyzer
 runs=3
-while getopts "b:r:" option; do
+shot=""
+while getopts "b:r:s:" option; do
   case $option in
     b) binary=$OPTARG ;;
     r) runs=$OPTARG ;;
-    *) sed -n '6,8p' "$0" >&2; exit 2 ;;
+    s) shot=$(realpath -m "$OPTARG") ;;
+    *) sed -n '6,9p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-[[ $# -eq 1 ]] || { sed -n '6,8p' "$0" >&2; exit 2; }
+[[ $# -eq 1 ]] || { sed -n '6,9p' "$0" >&2; exit 2; }
 binary=$(realpath "$binary")
 list=$(realpath "$1")
 
@@ -39,14 +43,12 @@ trap cleanup EXIT
 export DISPLAY=$display
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
-# CPU nanoseconds of all threads of the program.
+# CPU nanoseconds of the program, threads that have ended included (/proc/PID/stat counts
+# them; the schedstat of /proc/PID/task/* loses a thread's time when it ends), in clock ticks.
 cpu_ns() {
-  local total=0 run _
-  for stat in /proc/"$app_pid"/task/*/schedstat; do
-    read -r run _ 2>/dev/null <"$stat" || continue
-    total=$((total + run))
-  done
-  echo "$total"
+  local fields
+  read -r -a fields <<<"$(sed 's/.*) //' /proc/"$app_pid"/stat)"
+  echo $(((fields[11] + fields[12]) * 1000000000 / $(getconf CLK_TCK)))
 }
 
 # Waits until the program is idle; prints the time (microseconds) at which it became idle.
@@ -56,8 +58,8 @@ wait_idle() {
     times+=("${EPOCHREALTIME/./}")
     cpus+=("$(cpu_ns)")
     n=$((${#times[@]} - 1))
-    while ((times[n] - times[first] > 250000)); do first=$((first + 1)); done
-    if ((first > 0 && cpus[n] - cpus[first - 1] < 2000000)); then
+    while ((times[n] - times[first] > 300000)); do first=$((first + 1)); done
+    if ((first > 0 && cpus[n] == cpus[first - 1])); then
       echo "${times[first - 1]}"
       return
     fi
@@ -84,6 +86,10 @@ measure_once() {
   xdotool key Return
   end=$(wait_idle)
   peak=$(peak_kb)
+  if [[ -n $shot ]]; then
+    import -window root "$shot"
+    shot=""
+  fi
   kill "$app_pid" 2>/dev/null || true
   wait "$app_pid" 2>/dev/null || true
   app_pid=""
