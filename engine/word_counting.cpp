@@ -330,7 +330,9 @@ private:
 // The shares' distinct words merged by first position into one CountedWords. Each share's
 // memory is given back as the merge reads past it, so the shares and the result are never
 // both held whole.
-CountedWords merge_shares(std::vector<ShareCounter>& shares) {
+// Like the one-thread count, the result reserves room for every word of the list (address
+// space, not memory), so that words an edit adds go in without moving the buffers.
+CountedWords merge_shares(std::vector<ShareCounter>& shares, const WordList& list) {
     std::size_t distinct = 0;
     std::size_t bytes = 0;
     for (const ShareCounter& share : shares) {
@@ -340,9 +342,9 @@ CountedWords merge_shares(std::vector<ShareCounter>& shares) {
     std::string arena;
     WordEnds ends;
     std::vector<std::uint64_t> counts;
-    reserve_huge(arena, bytes);
-    ends.reserve(distinct);
-    reserve_huge(counts, distinct);
+    reserve_huge(arena, std::max(bytes, list.byte_size()));
+    ends.reserve(std::max(distinct, list.size()));
+    reserve_huge(counts, std::max(distinct, list.size()));
     std::vector<ShareCounter::Reader> readers;
     for (ShareCounter& share : shares) readers.emplace_back(share);
     constexpr std::uint32_t kDone = ~std::uint32_t{0};
@@ -380,7 +382,7 @@ CountedWords count_words_in_shares(const WordList& words, unsigned threads) {
     for (unsigned t = 0; t < threads; ++t) shares.emplace_back(expected / threads, max_bytes);
     run_tasks(threads,
               [&](std::size_t t) { shares[t].count(words, share_of, static_cast<unsigned>(t)); });
-    return merge_shares(shares);
+    return merge_shares(shares, words);
 }
 
 }  // namespace
