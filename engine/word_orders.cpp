@@ -28,25 +28,26 @@ struct PrefixEntry {
 };
 
 // The sort keys of all words. An ASCII word's key is its own bytes mapped one by one, so only
-// the keys of the other words are stored.
+// the keys of the other words are stored. They are built in two parts on two threads, the
+// words before `split_` and the rest, each with its own arena.
 class SortKeys {
 public:
-    explicit SortKeys(const WordList& words) : words_(words) {
-        blocks_.resize((words.size() + 63) / 64);
-        // Grown one doubling at a time, the keys would be copied and faulted in again and again.
-        reserve_huge(stored_, 2 * words.byte_size() + 16);
-        stored_ends_.reserve(words.size());
-        std::string scratch;
-        for (std::size_t k = 0; k < words.size(); ++k) {
-            Block& block = blocks_[k / 64];
-            if (k % 64 == 0) block.stored_before = static_cast<std::uint32_t>(stored_ends_.size());
-            const std::string_view word = words[k];
-            if (is_ascii(word)) continue;
-            block.stored |= std::uint64_t{1} << (k % 64);
-            append_word_sort_key(word, stored_, scratch);
-            stored_ends_.push_back(stored_.size());
-        }
-        compact_sort_keys(stored_, stored_ends_);
+    SortKeys(const WordList& words, unsigned threads) : words_(words) {
+        // Below this the second thread costs more to start than it saves.
+        constexpr std::size_t kWordsForTwoParts = std::size_t{1} << 16;
+        const std::size_t n = words.size();
+        const bool two = threads > 1 && n >= kWordsForTwoParts;
+        split_ = two ? (n / 2) & ~std::size_t{63} : n;  // a block of 64 lies in one part
+        blocks_.resize((n + 63) / 64);
+        SortKeyCompaction compactions[2];
+        run_tasks(two ? 2 : 1, [&](std::size_t p) {
+            build_part(p, p == 0 ? 0 : split_, p == 0 ? split_ : n);
+            compactions[p].note_codes(parts_[p].keys);
+        });
+        compactions[0].merge(compactions[1]);
+        if (!compactions[0].assign_bytes()) return;
+        run_tasks(two ? 2 : 1,
+                  [&](std::size_t p) { compactions[0].rewrite(parts_[p].keys, parts_[p].ends); });
     }
 
     // The first eight key bytes, big-endian, zero-padded: orders like the key wherever it
@@ -67,10 +68,29 @@ public:
     }
     void prefetch_bytes(std::size_t k) const noexcept { __builtin_prefetch((*this)[k].data); }
 
-    // The first key byte, as it stands at the top of entry(k).prefix.
-    std::size_t first_byte(std::size_t k) const noexcept {
-        const Key key = (*this)[k];
-        return key.size == 0 ? 0 : key.byte(0);
+    // Every word's first key byte, as it stands at the top of entry(k).prefix (0 for an empty
+    // key): the keys walked in order, each part on a thread of its own.
+    std::vector<std::uint8_t> first_bytes() const {
+        std::vector<std::uint8_t> firsts(words_.size());
+        run_tasks(split_ < words_.size() ? 2 : 1, [&](std::size_t p) {
+            const KeyPart& part = parts_[p];
+            std::size_t slot = 0;
+            std::size_t key_begin = 0;
+            const std::size_t end = p == 0 ? split_ : words_.size();
+            for (std::size_t k = p == 0 ? 0 : split_; k < end; ++k) {
+                if ((blocks_[k / 64].stored >> (k % 64) & 1) == 0) {
+                    const std::string_view word = words_[k];
+                    firsts[k] =
+                        word.empty() ? 0 : ascii_sort_key_byte(static_cast<unsigned char>(word[0]));
+                    continue;
+                }
+                const std::size_t key_end = part.ends[slot++];
+                firsts[k] =
+                    key_end == key_begin ? 0 : static_cast<std::uint8_t>(part.keys[key_begin]);
+                key_begin = key_end;
+            }
+        });
+        return firsts;
     }
 
     // The order of two entries' keys. Where the prefixes are equal and one key fits in its
@@ -113,38 +133,68 @@ private:
             const std::string_view word = words_[k];
             return {word.data(), word.size(), true};
         }
+        const KeyPart& part = parts_[k < split_ ? 0 : 1];
         const std::size_t slot =
             block.stored_before + static_cast<std::size_t>(std::popcount(block.stored & (bit - 1)));
-        const std::size_t begin = slot == 0 ? 0 : stored_ends_[slot - 1];
-        return {stored_.data() + begin, stored_ends_[slot] - begin, false};
+        const std::size_t begin = slot == 0 ? 0 : part.ends[slot - 1];
+        return {part.keys.data() + begin, part.ends[slot] - begin, false};
     }
 
-    // Which of 64 words have a stored key, and how many stored keys come before them: a
-    // quarter of a byte per word instead of a slot of four.
+    // The keys of the non-ASCII words in [begin, end), into part p.
+    void build_part(std::size_t p, std::size_t begin, std::size_t end) {
+        KeyPart& part = parts_[p];
+        std::size_t bytes = 0;
+        if (end > begin) {
+            bytes = static_cast<std::size_t>(words_[end - 1].data() - words_[begin].data()) +
+                    words_[end - 1].size();
+        }
+        // Grown one doubling at a time, the keys would be copied and faulted in again and again.
+        reserve_huge(part.keys, 2 * bytes + 16);
+        part.ends.reserve(end - begin);
+        std::string scratch;
+        for (std::size_t k = begin; k < end; ++k) {
+            Block& block = blocks_[k / 64];
+            if (k % 64 == 0) block.stored_before = static_cast<std::uint32_t>(part.ends.size());
+            const std::string_view word = words_[k];
+            if (is_ascii(word)) continue;
+            block.stored |= std::uint64_t{1} << (k % 64);
+            append_word_sort_key(word, part.keys, scratch);
+            part.ends.push_back(part.keys.size());
+        }
+    }
+
+    // Which of 64 words have a stored key, and how many stored keys of their part come before
+    // them: a quarter of a byte per word instead of a slot of four.
     struct Block {
         std::uint64_t stored = 0;  // bit i: word 64 b + i
         std::uint32_t stored_before = 0;
     };
 
+    // Stored keys, one after another.
+    struct KeyPart {
+        std::string keys;
+        WordEnds ends;
+    };
+
     const WordList& words_;
+    std::size_t split_ = 0;  // the first word of the second part
     std::vector<Block> blocks_;
-    std::string stored_;  // the stored keys, one after another
-    WordEnds stored_ends_;
+    KeyPart parts_[2];
 };
 
 // Every word's index, placed by a stable counting sort on the first key byte;
 // `bucket_starts` receives where each value of that byte starts, and the end after them.
 std::vector<std::uint32_t> order_by_first_byte(const SortKeys& keys, std::size_t n,
                                                std::vector<std::size_t>& bucket_starts) {
+    const std::vector<std::uint8_t> firsts = keys.first_bytes();
     bucket_starts.assign(std::size_t{256} + 1, 0);
-    for (std::size_t k = 0; k < n; ++k) ++bucket_starts[keys.first_byte(k) + 1];
+    for (const std::uint8_t first : firsts) ++bucket_starts[first + 1];
     std::partial_sum(bucket_starts.begin(), bucket_starts.end(), bucket_starts.begin());
     std::vector<std::uint32_t> order;
     reserve_huge(order, n);
     order.resize(n);
     std::vector<std::size_t> next(bucket_starts.begin(), bucket_starts.end() - 1);
-    for (std::size_t k = 0; k < n; ++k)
-        order[next[keys.first_byte(k)]++] = static_cast<std::uint32_t>(k);
+    for (std::size_t k = 0; k < n; ++k) order[next[firsts[k]]++] = static_cast<std::uint32_t>(k);
     return order;
 }
 
@@ -281,7 +331,7 @@ std::size_t middle_bucket(const std::vector<std::size_t>& bucket_starts) {
 }  // namespace
 
 AscendingOrder order_by_word(const CountedWords& counted, unsigned threads) {
-    const SortKeys keys(counted.words);
+    const SortKeys keys(counted.words, threads);
     const std::size_t n = counted.words.size();
     std::vector<std::size_t> starts;
     AscendingOrder result;

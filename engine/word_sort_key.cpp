@@ -177,30 +177,43 @@ std::size_t high_code_id(const unsigned char* p) noexcept {
 
 }  // namespace
 
-void compact_sort_keys(std::string& keys, WordEnds& ends) {
-    auto* bytes = reinterpret_cast<unsigned char*>(keys.data());
-    const std::size_t size = keys.size();
-    // First pass: which high codes occur.
-    std::vector<std::uint16_t> new_byte(kHighCodeIds, 0);
-    bool shorter = false;  // a two-byte code occurs
-    for (std::size_t i = 0; i < size;) {
+SortKeyCompaction::SortKeyCompaction() : new_byte_(kHighCodeIds, 0) {}
+
+void SortKeyCompaction::note_codes(std::string_view keys) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(keys.data());
+    for (std::size_t i = 0; i < keys.size();) {
         const std::size_t n = code_size(bytes[i]);
         if (bytes[i] >= kSortKeyBytes.alnum_bmp) {
-            new_byte[high_code_id(bytes + i)] = 1;
-            shorter |= n == 2;
+            new_byte_[high_code_id(bytes + i)] = 1;
+            shorter_ |= n == 2;
         }
         i += n;
     }
-    if (!shorter) return;
-    // Each one gets a byte value of its own, in their order, or nothing changes.
+}
+
+void SortKeyCompaction::merge(const SortKeyCompaction& other) {
+    for (std::size_t id = 0; id < kHighCodeIds; ++id) new_byte_[id] |= other.new_byte_[id];
+    shorter_ |= other.shorter_;
+}
+
+bool SortKeyCompaction::assign_bytes() {
+    if (!shorter_) return false;
+    // Each code gets a byte value of its own, in their order, or nothing changes.
     unsigned next = kSortKeyBytes.alnum_bmp;
-    for (std::uint16_t& value : new_byte) {
-        if (value == 0) continue;
-        if (next > 0xFF) return;
-        value = static_cast<std::uint16_t>(next++);
+    for (const std::uint16_t noted : new_byte_) {
+        if (noted != 0 && next++ > 0xFF) return false;
     }
-    // Second pass: a two-byte code becomes its byte; a longer one keeps the bytes after its
-    // lead. Ends move down with the bytes.
+    next = kSortKeyBytes.alnum_bmp;
+    for (std::uint16_t& value : new_byte_) {
+        if (value != 0) value = static_cast<std::uint16_t>(next++);
+    }
+    return true;
+}
+
+void SortKeyCompaction::rewrite(std::string& keys, WordEnds& ends) const {
+    auto* bytes = reinterpret_cast<unsigned char*>(keys.data());
+    // A two-byte code becomes its byte; a longer one keeps the bytes after its lead. Ends move
+    // down with the bytes.
     std::size_t read = 0;
     std::size_t write = 0;
     const auto rewrite_to = [&](std::size_t end) {
@@ -210,7 +223,7 @@ void compact_sort_keys(std::string& keys, WordEnds& ends) {
             if (lead < kSortKeyBytes.alnum_bmp) {
                 for (std::size_t k = 0; k < n; ++k) bytes[write++] = bytes[read + k];
             } else {
-                bytes[write++] = static_cast<unsigned char>(new_byte[high_code_id(bytes + read)]);
+                bytes[write++] = static_cast<unsigned char>(new_byte_[high_code_id(bytes + read)]);
                 const std::size_t kept = n == 2 ? 0 : n - 1;
                 for (std::size_t k = 1; k <= kept; ++k) bytes[write++] = bytes[read + k];
             }
@@ -219,8 +232,14 @@ void compact_sort_keys(std::string& keys, WordEnds& ends) {
         return write;
     };
     ends.lower_from(0, rewrite_to);
-    rewrite_to(size);
+    rewrite_to(keys.size());
     keys.resize(write);
+}
+
+void compact_sort_keys(std::string& keys, WordEnds& ends) {
+    SortKeyCompaction compaction;
+    compaction.note_codes(keys);
+    if (compaction.assign_bytes()) compaction.rewrite(keys, ends);
 }
 
 void append_word_sort_key(std::string_view word, std::string& out, std::string& scratch) {

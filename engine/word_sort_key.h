@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/word_ends.h"
 
@@ -76,6 +77,23 @@ std::string word_sort_key(std::string_view word);
 // keys hold few enough such characters to give each a byte value of its own (a list in one
 // alphabet does), and leaves them as they are otherwise.
 void compact_sort_keys(std::string& keys, WordEnds& ends);
+
+// compact_sort_keys in steps, for keys kept in several parts (built on several threads): the
+// codes of every part are noted and merged before any part is rewritten, so that all parts
+// get the same byte values and compare among themselves as before.
+class SortKeyCompaction {
+public:
+    SortKeyCompaction();
+    void note_codes(std::string_view keys);
+    void merge(const SortKeyCompaction& other);
+    // Gives each noted code its byte; false when the keys are to stay as they are.
+    bool assign_bytes();
+    void rewrite(std::string& keys, WordEnds& ends) const;
+
+private:
+    std::vector<std::uint16_t> new_byte_;  // per high code: noted, then its byte
+    bool shorter_ = false;                 // a two-byte code was noted
+};
 
 // The same key built the general way: the word lower-cased, then each code point's class
 // asked of ICU. append_word_sort_key takes this road for words that its table cannot do.
