@@ -3,7 +3,10 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
+
+#include "engine/parallel_tasks.h"
 
 namespace tessary {
 
@@ -27,6 +30,35 @@ void advise_huge_pages(const void* data, std::size_t bytes) noexcept {
 #else
     (void)data;
     (void)bytes;
+#endif
+}
+
+void populate_pages(void* data, std::size_t bytes, unsigned threads) noexcept {
+#ifdef MADV_POPULATE_WRITE
+    constexpr std::uintptr_t kPage = 4096;
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(data) & ~(kPage - 1);
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(data) + bytes;
+    if (end <= begin) return;
+    // Pieces end on huge-page boundaries, so no huge page is faulted by two threads.
+    const std::uintptr_t piece =
+        ((end - begin) / std::max(1U, threads) + kHugePage - 1) & ~(kHugePage - 1);
+    const std::size_t pieces = piece == 0 ? 1 : (end - begin + piece - 1) / piece;
+    try {
+        run_tasks(pieces, [&](std::size_t i) {
+            const std::uintptr_t from = begin + i * piece;
+            const std::uintptr_t to = std::min(end, from + piece);
+            // Populating keeps the contents of pages already in use (the first may hold others'
+            // data); a refusal leaves the pages to fault in as they are written.
+            if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+        });
+    } catch (...) {
+        // Nothing to undo: populating only ever saves later page faults.
+    }
+#else
+    (void)data;
+    (void)bytes;
+    (void)threads;
 #endif
 }
 

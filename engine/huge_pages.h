@@ -12,6 +12,12 @@ namespace tessary {
 // is harmless everywhere.
 void advise_huge_pages(const void* data, std::size_t bytes) noexcept;
 
+// Faults in the pages of [data, data + bytes) for writing, in pieces on `threads` threads, so
+// that the system clears fresh memory on several cores at once rather than one page fault at a
+// time in whatever first writes it. The caller must mean to write all of it. Where the system
+// cannot populate ahead, the pages fault in as they are written, as without this.
+void populate_pages(void* data, std::size_t bytes, unsigned threads) noexcept;
+
 // Gives the whole pages inside [data, data + bytes) back to the system: memory that the
 // caller will not read again (it would read as zeros), but that stays allocated.
 void release_pages(const void* data, std::size_t bytes) noexcept;

@@ -1,6 +1,8 @@
 // Counting distinct words with an open-addressing table over the words' own bytes.
 #include "engine/word_counting.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -382,7 +384,12 @@ CountedWords count_words_in_shares(const WordList& words, unsigned threads) {
     for (unsigned t = 0; t < threads; ++t) shares.emplace_back(expected / threads, max_bytes);
     run_tasks(threads,
               [&](std::size_t t) { shares[t].count(words, share_of, static_cast<unsigned>(t)); });
-    return merge_shares(shares, words);
+    CountedWords counted = merge_shares(shares, words);
+    shares.clear();
+    // The threads' tables went to the allocator's free lists, where nothing of the open reuses
+    // them; handed back, they no longer add to the open's peak.
+    malloc_trim(0);
+    return counted;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <new>
 #include <optional>
 #include <random>
+#include <thread>
 #include <utility>
 
 #include "engine/csv_format.h"
@@ -58,6 +59,9 @@ std::string system_message(int error) {
 // cleaned, roughly as those stages take their time.
 constexpr std::size_t read_work_per_byte = 4;
 
+// Below this a second thread costs more to start than clearing the file's buffer on it saves.
+constexpr std::size_t kPopulateOnTwoCores = std::size_t{16} << 20;
+
 // A read stops at the next look at the flag once the caller has set it.
 void stop_if_cancelled(const WorkHooks& hooks, const std::string& path) {
     if (hooks.cancel && hooks.cancel->load(std::memory_order_relaxed))
@@ -81,6 +85,12 @@ std::string read_whole_file(const FileDescriptor& fd, const std::string& path,
 
     std::string bytes;
     reserve_huge(bytes, static_cast<std::size_t>(info.st_size));
+    // The buffer's fresh pages are cleared by the system on both cores first: faulted in one
+    // at a time by the copy below, they would cost more than the copy itself.
+    if (static_cast<std::size_t>(info.st_size) >= kPopulateOnTwoCores) {
+        populate_pages(bytes.data(), static_cast<std::size_t>(info.st_size),
+                       std::min(2U, std::thread::hardware_concurrency()));
+    }
     bytes.resize(static_cast<std::size_t>(info.st_size));
     report(hooks.total, read_work_per_byte * bytes.size());
     report(hooks.done, 0);
