@@ -60,17 +60,7 @@ if [[ ${#lists[@]} -eq 0 ]]; then
   lists=("$data_dir/300x131072.csv" "$data_dir/5x131072.csv" "$data_dir/3000x13107.csv")
 fi
 
-display=":$((90 + RANDOM % 400))"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-app_pid=""
-cleanup() {
-  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null || true
-  kill "$xvfb_pid" 2>/dev/null || true
-}
-trap cleanup EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+source scripts/window_session.sh
 
 # CPU nanoseconds of all threads of the program.
 cpu_ns() {
@@ -113,17 +103,9 @@ median() { tr ' ' '\n' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1
 # Opens `list` in a fresh program and prints the five timings, separated by spaces.
 measure_once() {
   local list=$1 save_shot=$2
-  # The program's own file dialog, no desktop theme and no accessibility bus.
-  env -u QT_QPA_PLATFORMTHEME -u DBUS_SESSION_BUS_ADDRESS -u AT_SPI_BUS_ADDRESS \
-    QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=0 NO_AT_BRIDGE=1 "$binary" 2>/dev/null &
-  app_pid=$!
-  local window dialog
-  window=$(xdotool search --sync --onlyvisible --name "^Tessary Analyzer")
+  start_program
   wait_idle >/dev/null
-  xdotool mousemove --window "$window" 40 16 click 1  # the browse button
-  dialog=$(xdotool search --sync --onlyvisible --name "^Select a File$")
-  xdotool windowfocus --sync "$dialog"
-  xdotool type --delay 5 "$list"
+  type_into_open_dialog "$list"
   local open page remove
   open=$(timed key Return)
   [[ -n $save_shot ]] && import -window root "$save_shot"

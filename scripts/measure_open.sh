@@ -31,17 +31,7 @@ shift $((OPTIND - 1))
 binary=$(realpath "$binary")
 list=$(realpath "$1")
 
-display=":$((90 + RANDOM % 400))"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-app_pid=""
-cleanup() {
-  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null || true
-  kill "$xvfb_pid" 2>/dev/null || true
-}
-trap cleanup EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+source scripts/window_session.sh
 
 # CPU nanoseconds of the program, threads that have ended included (/proc/PID/stat counts
 # them; the schedstat of /proc/PID/task/* loses a thread's time when it ends), in clock ticks.
@@ -71,16 +61,10 @@ peak_kb() { awk '/^VmHWM:/ { print $2 }' /proc/"$app_pid"/status; }
 
 # Opens the list in a fresh program; prints the seconds of the open and the peak in kB.
 measure_once() {
-  env -u QT_QPA_PLATFORMTHEME -u DBUS_SESSION_BUS_ADDRESS -u AT_SPI_BUS_ADDRESS \
-    QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=0 NO_AT_BRIDGE=1 "$binary" 2>/dev/null &
-  app_pid=$!
-  local window dialog start end peak
-  window=$(xdotool search --sync --onlyvisible --name "^Tessary Analyzer")
+  local start end peak
+  start_program
   wait_idle >/dev/null
-  xdotool mousemove --window "$window" 40 16 click 1  # the browse button
-  dialog=$(xdotool search --sync --onlyvisible --name "^Select a File$")
-  xdotool windowfocus --sync "$dialog"
-  xdotool type --delay 5 "$list"
+  type_into_open_dialog "$list"
   wait_idle >/dev/null
   start=${EPOCHREALTIME/./}
   xdotool key Return

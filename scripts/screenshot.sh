@@ -41,33 +41,16 @@ case $arial in
   *) echo "warning: Arial is drawn as another face; install fonts-liberation2" >&2 ;;
 esac
 
-display=":$((90 + RANDOM % 400))"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-app_pid=""
-cleanup() {
-  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null || true
-  kill "$xvfb_pid" 2>/dev/null || true
-}
-trap cleanup EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+source scripts/window_session.sh
 
-# The program's own file dialog, not a desktop portal, and no desktop theme.
-env -u QT_QPA_PLATFORMTHEME QT_QPA_PLATFORM=xcb "$binary" &
-app_pid=$!
-window=$(xdotool search --sync --onlyvisible --name "^Tessary Analyzer")
+start_program
 sleep 1
 
 # Clicks at a point given relative to the main window's top left corner.
 click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
 
 if [[ -n $word_list ]]; then
-  click_at 40 16  # the browse button
-  dialog=$(xdotool search --sync --onlyvisible --name "^Select a File$")
-  sleep 0.5
-  xdotool windowfocus --sync "$dialog"
-  xdotool type --delay 5 "$word_list"
+  type_into_open_dialog "$word_list"
   xdotool key Return
   sleep 2
   # A clean-up question, if the list needed cleaning: answer No.
