@@ -25,6 +25,14 @@ namespace {
 // batch overlap instead of following one another.
 constexpr std::size_t kBatch = 128;
 
+// A table of `n` empty slots (0) for either counter below.
+std::vector<std::uint32_t> zeroed_slots(std::size_t n) {
+    std::vector<std::uint32_t> slots;
+    reserve_huge(slots, n);
+    slots.resize(n, 0);
+    return slots;
+}
+
 // Distinct words with their counts in first-occurrence order, in an open-addressing table of
 // word indices kept at most half full. A slot holds no hash bits: collisions are rare at that
 // load and every hit reads the word anyway, and a table half the size misses the cache less.
@@ -78,13 +86,6 @@ public:
 
 private:
     static constexpr std::size_t kNone = ~std::size_t{0};
-
-    static std::vector<std::uint32_t> zeroed_slots(std::size_t n) {
-        std::vector<std::uint32_t> slots;
-        reserve_huge(slots, n);
-        slots.resize(n, 0);
-        return slots;
-    }
 
     std::size_t mask() const noexcept { return slots_.size() - 1; }
 
@@ -191,7 +192,7 @@ public:
     ShareCounter(std::size_t expected_distinct, std::size_t max_bytes) {
         std::size_t capacity = 1024;
         while (capacity < expected_distinct * 2) capacity *= 2;
-        slots_ = empty_slots(capacity);
+        slots_ = zeroed_slots(capacity);
         reserve_huge(records_, max_bytes);
     }
 
@@ -246,13 +247,6 @@ public:
 
 private:
     static constexpr unsigned char kLongSize = 0xFF;
-
-    static std::vector<std::uint32_t> empty_slots(std::size_t n) {
-        std::vector<std::uint32_t> slots;
-        reserve_huge(slots, n);
-        slots.resize(n, 0);
-        return slots;
-    }
 
     static std::string_view record_word(const char* record) noexcept {
         const auto size = static_cast<unsigned char>(record[8]);
@@ -313,7 +307,7 @@ private:
     void grow() {
         const std::size_t capacity = 2 * slots_.size();
         slots_ = std::vector<std::uint32_t>();  // freed first: the records fill the new one
-        slots_ = empty_slots(capacity);
+        slots_ = zeroed_slots(capacity);
         for (std::size_t at = 0; at < records_.size();) {
             const std::string_view word = record_word(records_.data() + at);
             std::size_t i = hash_word(word) & mask();
