@@ -12,16 +12,16 @@
 #include <vector>
 
 #include "bench/word_generator.h"
-#include "engine/byte_scan.h"
-#include "engine/csv_format.h"
-#include "engine/unicode_text.h"
-#include "engine/word_counting.h"
-#include "engine/word_list.h"
-#include "engine/word_list_file.h"
-#include "engine/word_orders.h"
-#include "engine/word_sort_key.h"
-#include "engine/word_table.h"
-#include "engine/word_table_cache.h"
+#include "engine/counting/word_counting.h"
+#include "engine/file/csv_format.h"
+#include "engine/file/word_list_file.h"
+#include "engine/orders/word_orders.h"
+#include "engine/orders/word_sort_key.h"
+#include "engine/rules/word_table.h"
+#include "engine/stored/word_list.h"
+#include "engine/support/byte_scan.h"
+#include "engine/table/word_table_cache.h"
+#include "engine/unicode/unicode_text.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/edit_history.h"
-#include "engine/word_list.h"
-#include "engine/word_list_file.h"
-#include "engine/word_table.h"
-#include "engine/word_table_cache.h"
+#include "engine/edits/edit_history.h"
+#include "engine/file/word_list_file.h"
+#include "engine/rules/word_table.h"
+#include "engine/stored/word_list.h"
+#include "engine/table/word_table_cache.h"
 
 namespace {
 

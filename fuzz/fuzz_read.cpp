@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "engine/csv_format.h"
-#include "engine/text_codec.h"
-#include "engine/utf8_validate.h"
-#include "engine/word_list_file.h"
+#include "engine/file/csv_format.h"
+#include "engine/file/text_codec.h"
+#include "engine/file/word_list_file.h"
+#include "engine/unicode/utf8_validate.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/csv_format.h"
-#include "engine/text_codec.h"
-#include "engine/word_list_file.h"
+#include "engine/file/csv_format.h"
+#include "engine/file/text_codec.h"
+#include "engine/file/word_list_file.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "engine/edit_history.h"
-#include "engine/text_codec.h"
-#include "engine/word_table.h"
-#include "engine/word_table_cache.h"
+#include "engine/edits/edit_history.h"
+#include "engine/file/text_codec.h"
+#include "engine/rules/word_table.h"
+#include "engine/table/word_table_cache.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/word_list_file.h"
+#include "engine/file/word_list_file.h"
 
 class QObject;
 class QWidget;

@@ -9,7 +9,7 @@
 #include <exception>
 #include <iostream>
 
-#include "engine/word_table_cache.h"
+#include "engine/table/word_table_cache.h"
 #include "ui/word_table_model.h"
 
 namespace tessary {

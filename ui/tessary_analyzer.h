@@ -20,11 +20,11 @@
 #include <string>
 #include <string_view>
 
-#include "engine/edit_history.h"
-#include "engine/word_list.h"
-#include "engine/word_list_file.h"
-#include "engine/word_table.h"
-#include "engine/word_table_cache.h"
+#include "engine/edits/edit_history.h"
+#include "engine/file/word_list_file.h"
+#include "engine/rules/word_table.h"
+#include "engine/stored/word_list.h"
+#include "engine/table/word_table_cache.h"
 #include "ui/word_table_model.h"
 
 #include "tessary_version.h"  // generated: tessary::version, from project(VERSION)

@@ -5,7 +5,7 @@
 #include <limits>
 #include <utility>
 
-#include "engine/unicode_text.h"
+#include "engine/unicode/unicode_text.h"
 
 namespace tessary {
 

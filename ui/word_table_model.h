@@ -8,7 +8,7 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/word_table_cache.h"
+#include "engine/table/word_table_cache.h"
 
 namespace tessary {
 

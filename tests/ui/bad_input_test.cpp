@@ -8,7 +8,7 @@
 #include <QtTest>
 #include <clocale>
 
-#include "engine/csv_format.h"
+#include "engine/file/csv_format.h"
 #include "ui_test_support.h"
 
 using namespace tessary;

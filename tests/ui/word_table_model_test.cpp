@@ -7,7 +7,7 @@
 #include <numeric>
 #include <string>
 
-#include "engine/word_counting.h"
+#include "engine/counting/word_counting.h"
 #include "ui/word_table_model.h"
 
 using namespace tessary;

@@ -1,0 +1,347 @@
+// The comma-separated dialect of word list files: an in-place, one-pass field parser and the
+// record writer.
+#include "engine/file/csv_format.h"
+
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "engine/support/byte_scan.h"
+#include "engine/support/parallel_tasks.h"
+#include "engine/unicode/unicode_text.h"
+
+namespace tessary {
+namespace {
+
+// The bytes that end a run of quoted text; NUL is the end of the text or a format error.
+constexpr auto quoted_stops = stop_byte_table("\"\r\n");
+
+// A format error found by a parser, kept as its kind and line until it becomes a FormatError,
+// so that a part parsed on its own can report the line as it stands in the whole text.
+struct FieldError {
+    enum class Kind { Nul, TooLong } kind;
+    std::size_t line;
+
+    FormatError to_format_error(std::size_t lines_before) const {
+        const std::string line_text = std::to_string(line + lines_before);
+        if (kind == Kind::Nul) return FormatError("Line " + line_text + " holds a NUL character");
+        return FormatError("A field starting on line " + line_text + " is longer than " +
+                           std::to_string(max_field_chars) + " characters");
+    }
+};
+
+// Parses text[begin, size) from its start as a whole text: reads from offset r_ and writes the
+// field contents at offset w_ <= r_ of the same buffer, starting at `begin`, and pushes the
+// fields' ends (offsets in the buffer) to `ends`. The NUL at text[size] ends every scan loop
+// without a bounds check; a NUL before it is a format error. Throws FieldError.
+class FieldParser {
+public:
+    FieldParser(char* text, std::size_t begin, std::size_t size, EmptyFields empty_fields,
+                WordEnds& ends)
+        : s_(text), size_(size), empty_fields_(empty_fields), ends_(ends), r_(begin), w_(begin) {}
+
+    void run() {
+        while (r_ < size_) {
+            if (at_line_end()) {
+                skip_line_end();  // an empty line is a record without fields
+            } else {
+                parse_record();
+            }
+        }
+    }
+
+    std::size_t written_end() const noexcept { return w_; }
+    std::size_t empty_fields_dropped() const noexcept { return dropped_; }
+    // The line ends read: every CR LF, LF and CR, also inside quoted fields.
+    std::size_t line_ends() const noexcept { return line_ - 1; }
+
+private:
+    bool at_line_end() const { return s_[r_] == '\r' || s_[r_] == '\n'; }
+
+    void skip_line_end() {
+        if (s_[r_] == '\r' && s_[r_ + 1] == '\n') ++r_;
+        ++r_;
+        ++line_;
+    }
+
+    void parse_record() {
+        for (;;) {
+            parse_field();
+            if (s_[r_] == ',') {
+                ++r_;  // a field follows, even at the end of the text
+                continue;
+            }
+            if (r_ < size_) skip_line_end();
+            return;
+        }
+    }
+
+    void parse_field() {
+        const std::size_t start = w_;
+        const std::size_t start_line = line_;
+        if (s_[r_] == '"') {
+            ++r_;
+            copy_quoted();
+        }
+        // Unquoted text, or whatever follows a closing quote up to the next comma or line end.
+        copy_unquoted();
+        finish_field(start, start_line);
+    }
+
+    // Moves the field's bytes up to the next comma, line end or NUL down to w_.
+    void copy_unquoted() {
+        move_until_field_stop(s_, r_, w_, size_);
+        if (s_[r_] == '\0') check_end_of_text();
+    }
+
+    // Runs to the closing quote, or to the end of the text when the quote is never closed.
+    // The scan loop works on local copies of the offsets: a store through a char pointer may
+    // alias the members, which would force the compiler to reload them on every byte.
+    void copy_quoted() {
+        for (;;) {
+            char* const s = s_;
+            std::size_t r = r_;
+            std::size_t w = w_;
+            for (char c = s[r]; !quoted_stops[static_cast<unsigned char>(c)]; c = s[++r]) {
+                s[w++] = c;
+            }
+            r_ = r;
+            w_ = w;
+            switch (s[r]) {
+                case '"':
+                    if (s[r + 1] != '"') {
+                        ++r_;
+                        return;
+                    }
+                    s[w_++] = '"';
+                    r_ += 2;
+                    break;
+                case '\r':
+                case '\n':
+                    skip_line_end();
+                    s[w_++] = '\n';
+                    break;
+                default:
+                    check_end_of_text();
+                    return;
+            }
+        }
+    }
+
+    void check_end_of_text() const {
+        if (r_ != size_) throw FieldError{FieldError::Kind::Nul, line_};
+    }
+
+    void finish_field(std::size_t start, std::size_t start_line) {
+        const std::size_t length = w_ - start;
+        // A field's code points never outnumber its bytes, so most fields need no count.
+        if (length > max_field_chars &&
+            code_point_length(std::string_view(s_ + start, length)) > max_field_chars) {
+            throw FieldError{FieldError::Kind::TooLong, start_line};
+        }
+        if (length == 0 && empty_fields_ == EmptyFields::Drop) {
+            ++dropped_;
+            return;
+        }
+        ends_.push_back(w_);
+    }
+
+    char* s_;
+    std::size_t size_;
+    EmptyFields empty_fields_;
+    WordEnds& ends_;
+    std::size_t r_;
+    std::size_t w_;
+    std::size_t line_ = 1;
+    std::size_t dropped_ = 0;
+};
+
+// An upper bound of the number of fields: every field but the last ends at a comma or a
+// line end. Counted up front so that the ends vector is allocated only once.
+std::size_t field_count_bound(std::string_view text) {
+    return count_field_separators(text) + 1;
+}
+
+FieldArena parse_whole(std::string text, EmptyFields empty_fields) {
+    FieldArena arena;
+    arena.ends.reserve(field_count_bound(text));
+    FieldParser parser(text.data(), 0, text.size(), empty_fields, arena.ends);
+    try {
+        parser.run();
+    } catch (const FieldError& e) {
+        throw e.to_format_error(0);
+    }
+    arena.empty_fields_dropped = parser.empty_fields_dropped();
+    text.resize(parser.written_end());
+    arena.bytes = std::move(text);
+    return arena;
+}
+
+bool is_separator(char c) noexcept {
+    return c == ',' || c == '\r' || c == '\n';
+}
+
+// The first offset at or after `from` that follows an LF read outside quoted text, so that a
+// parse started there sees the records a parse from the start sees; npos when there is none.
+// Follows the quotes from the start of the text: a quote opens quoted text only where a field
+// starts, and inside it a doubled quote stays quoted.
+std::size_t record_start_after(std::string_view text, std::size_t from) {
+    std::size_t line_feed = text.find('\n', from);
+    std::size_t i = 0;
+    bool quoted = false;
+    while (line_feed != std::string_view::npos) {
+        if (!quoted) {
+            const std::size_t quote = text.substr(0, line_feed).find('"', i);
+            if (quote == std::string_view::npos) return line_feed + 1;
+            quoted = quote == 0 || is_separator(text[quote - 1]);
+            i = quote + 1;
+            continue;
+        }
+        const std::size_t quote = text.find('"', i);
+        if (quote == std::string_view::npos) return std::string_view::npos;
+        if (quote + 1 < text.size() && text[quote + 1] == '"') {
+            i = quote + 2;
+            continue;
+        }
+        quoted = false;
+        i = quote + 1;
+        if (i > line_feed) line_feed = text.find('\n', i);
+    }
+    return std::string_view::npos;
+}
+
+// One part of a text parsed on its own thread.
+struct PartResult {
+    WordEnds ends;
+    std::size_t written_end = 0;
+    std::size_t dropped = 0;
+    std::size_t line_ends = 0;
+    std::optional<FieldError> error;
+    std::exception_ptr failure;  // anything else, such as running out of memory
+};
+
+// Parses text[begin, size) into `result`, whose ends get room for `fields` fields.
+void parse_part(char* text, std::size_t begin, std::size_t size, EmptyFields empty_fields,
+                std::size_t fields, PartResult& result) {
+    try {
+        result.ends.reserve(fields);
+        FieldParser parser(text, begin, size, empty_fields, result.ends);
+        try {
+            parser.run();
+        } catch (const FieldError& e) {
+            result.error = e;
+        }
+        result.written_end = parser.written_end();
+        result.dropped = parser.empty_fields_dropped();
+        result.line_ends = parser.line_ends();
+    } catch (...) {
+        result.failure = std::current_exception();
+    }
+}
+
+// Parses the two parts of `text` split at `split` (a record start after an LF) on two threads,
+// then moves the second part's fields down behind the first's.
+FieldArena parse_in_two(std::string text, std::size_t split, EmptyFields empty_fields) {
+    // The first part ends before the LF, which a NUL replaces as the end of its text; an LF
+    // after a CR made one line end with it, which the first part counts at the CR.
+    const bool after_carriage_return = split >= 2 && text[split - 2] == '\r';
+    text[split - 1] = '\0';
+    const std::string_view parts[2] = {std::string_view(text).substr(0, split - 1),
+                                       std::string_view(text).substr(split)};
+    std::size_t bounds[2] = {0, 0};
+    run_tasks(2, [&](std::size_t part) { bounds[part] = field_count_bound(parts[part]); });
+    // The first part's ends get room for the second's too, which are appended to them.
+    PartResult first;
+    PartResult second;
+    run_tasks(2, [&](std::size_t part) {
+        if (part == 0) {
+            parse_part(text.data(), 0, split - 1, empty_fields, bounds[0] + bounds[1], first);
+        } else {
+            parse_part(text.data(), split, text.size(), empty_fields, bounds[1], second);
+        }
+    });
+    if (first.failure) std::rethrow_exception(first.failure);
+    if (first.error) throw first.error->to_format_error(0);
+    if (second.failure) std::rethrow_exception(second.failure);
+    const std::size_t lines_before = first.line_ends + (after_carriage_return ? 0 : 1);
+    if (second.error) throw second.error->to_format_error(lines_before);
+
+    const std::size_t second_bytes = second.written_end - split;
+    const std::size_t shift = split - first.written_end;
+    std::memmove(text.data() + first.written_end, text.data() + split, second_bytes);
+    FieldArena arena;
+    arena.ends = std::move(first.ends);
+    for (std::size_t i = 0; i < second.ends.size(); ++i)
+        arena.ends.push_back(second.ends[i] - shift);
+    second.ends = {};
+    arena.empty_fields_dropped = first.dropped + second.dropped;
+    text.resize(first.written_end + second_bytes);
+    arena.bytes = std::move(text);
+    return arena;
+}
+
+}  // namespace
+
+FieldArena parse_field_arena(std::string utf8_text, EmptyFields empty_fields,
+                             std::size_t split_from) {
+    if (split_from < utf8_text.size()) {
+        const std::size_t split = record_start_after(utf8_text, split_from);
+        if (split != std::string::npos && split < utf8_text.size()) {
+            return parse_in_two(std::move(utf8_text), split, empty_fields);
+        }
+    }
+    return parse_whole(std::move(utf8_text), empty_fields);
+}
+
+namespace {
+
+bool needs_quotes(std::string_view word) {
+    for (char c : word) {
+        if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+FieldArena parse_field_arena(std::string utf8_text, EmptyFields empty_fields) {
+    // Below a few megabytes a thread costs more to start than it saves.
+    constexpr std::size_t kMinTwoParts = std::size_t{2} << 20;
+    const std::size_t size = utf8_text.size();
+    const bool two = size >= kMinTwoParts && std::thread::hardware_concurrency() > 1;
+    return parse_field_arena(std::move(utf8_text), empty_fields,
+                             two ? size / 2 : std::string::npos);
+}
+
+WordList parse_fields(std::string utf8_text) {
+    FieldArena arena = parse_field_arena(std::move(utf8_text), EmptyFields::Keep);
+    return WordList(std::move(arena.bytes), std::move(arena.ends));
+}
+
+void append_record(std::string& out, std::string_view word) {
+    if (word.empty()) {
+        out += "\"\"\r\n";  // an empty line would read back as no field at all
+    } else if (!needs_quotes(word)) {
+        out += word;
+        out += "\r\n";
+    } else {
+        out += '"';
+        for (char c : word) {
+            if (c == '"') out += '"';
+            out += c;
+        }
+        out += "\"\r\n";
+    }
+}
+
+std::string format_records(const WordList& words) {
+    std::string out;
+    out.reserve(words.byte_size() + 4 * words.size());
+    for (std::string_view word : words) append_record(out, word);
+    return out;
+}
+
+}  // namespace tessary

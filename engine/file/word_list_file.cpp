@@ -1,0 +1,439 @@
+// Reading a word list file with its clean-up, and writing a word list back through a
+// temporary file that replaces the old one only once it is complete and on disk.
+#include "engine/file/word_list_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <random>
+#include <thread>
+#include <utility>
+
+#include "engine/file/csv_format.h"
+#include "engine/file/text_codec.h"
+#include "engine/support/huge_pages.h"
+
+namespace tessary {
+namespace {
+
+// Closes the descriptor on every path out of a read or a write.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const noexcept { return fd_; }
+    // Closes now and reports close's own error (0 or an errno value).
+    int close() noexcept {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result == 0 ? 0 : errno;
+    }
+
+private:
+    int fd_;
+};
+
+std::string system_message(int error) {
+    return std::strerror(error);
+}
+
+// ---- Reading ----
+
+[[noreturn]] void fail_read(ReadFailure failure, const std::string& path,
+                            const std::string& reason) {
+    throw ReadError(failure, "Cannot read '" + path + "': " + reason);
+}
+
+// A read's progress counts each byte once as read, once as decoded and twice as parsed and
+// cleaned, roughly as those stages take their time.
+constexpr std::size_t read_work_per_byte = 4;
+
+// Below this a second thread costs more to start than clearing the file's buffer on it saves.
+constexpr std::size_t kPopulateOnTwoCores = std::size_t{16} << 20;
+
+// A read stops at the next look at the flag once the caller has set it.
+void stop_if_cancelled(const WorkHooks& hooks, const std::string& path) {
+    if (hooks.cancel && hooks.cancel->load(std::memory_order_relaxed))
+        throw ReadCancelled("Reading '" + path + "' was cancelled");
+}
+
+void report(std::atomic<std::size_t>* counter, std::size_t value) {
+    if (counter) counter->store(value, std::memory_order_relaxed);
+}
+
+// Reads the whole regular file behind `fd`, a few megabytes at a time so that progress shows
+// and a cancel is seen. A FIFO or a device is refused rather than read, so the open never
+// waits for a writer that may never come.
+std::string read_whole_file(const FileDescriptor& fd, const std::string& path,
+                            const WorkHooks& hooks) {
+    constexpr std::size_t step = std::size_t{4} << 20;
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) fail_read(ReadFailure::Other, path, system_message(errno));
+    if (S_ISDIR(info.st_mode)) fail_read(ReadFailure::Other, path, system_message(EISDIR));
+    if (!S_ISREG(info.st_mode)) fail_read(ReadFailure::Other, path, "not a regular file");
+
+    std::string bytes;
+    reserve_huge(bytes, static_cast<std::size_t>(info.st_size));
+    // The buffer's fresh pages are cleared by the system on both cores first: faulted in one
+    // at a time by the copy below, they would cost more than the copy itself.
+    if (static_cast<std::size_t>(info.st_size) >= kPopulateOnTwoCores) {
+        populate_pages(bytes.data(), static_cast<std::size_t>(info.st_size),
+                       std::min(2U, std::thread::hardware_concurrency()));
+    }
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+    report(hooks.total, read_work_per_byte * bytes.size());
+    report(hooks.done, 0);
+    std::size_t filled = 0;
+    std::array<char, 65536> overflow{};  // the file may have grown since fstat
+    for (;;) {
+        stop_if_cancelled(hooks, path);
+        const bool room = filled < bytes.size();
+        char* into = room ? bytes.data() + filled : overflow.data();
+        const std::size_t want = room ? std::min(bytes.size() - filled, step) : overflow.size();
+        const ssize_t got = ::read(fd.get(), into, want);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            fail_read(ReadFailure::Other, path, system_message(errno));
+        }
+        if (got == 0) break;
+        if (!room) bytes.append(overflow.data(), static_cast<std::size_t>(got));
+        filled += static_cast<std::size_t>(got);
+        report(hooks.done, filled);
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+FieldArena decode_and_parse(std::string bytes, const std::string& path, std::string_view codeset,
+                            const WorkHooks& hooks) {
+    const std::size_t size = bytes.size();
+    std::string text;
+    try {
+        text = decode_to_utf8(std::move(bytes), codeset);
+    } catch (const EncodingError& e) {
+        fail_read(ReadFailure::Undecodable, path, e.what());
+    } catch (const UnsupportedCodesetError& e) {
+        fail_read(ReadFailure::Other, path, e.what());
+    }
+    report(hooks.done, 2 * size);  // read and decoded: half of the work
+    stop_if_cancelled(hooks, path);
+    try {
+        return parse_field_arena(std::move(text), EmptyFields::Drop);
+    } catch (const FormatError& e) {
+        fail_read(ReadFailure::Other, path, e.what());
+    }
+}
+
+// Deletes every TAB and LF from the fields in place and returns how many it deleted.
+std::size_t remove_tabs_and_line_feeds(FieldArena& arena) {
+    char* bytes = arena.bytes.data();
+    const std::size_t size = arena.bytes.size();
+    const auto* tab = static_cast<const char*>(std::memchr(bytes, '\t', size));
+    const auto* line_feed = static_cast<const char*>(std::memchr(bytes, '\n', size));
+    if (tab == nullptr && line_feed == nullptr) return 0;  // the usual case: nothing to move
+
+    const std::size_t first = static_cast<std::size_t>(
+        std::min(tab ? tab : bytes + size, line_feed ? line_feed : bytes + size) - bytes);
+    const std::size_t field = arena.ends.first_ending_after(first);
+    std::size_t r = first;
+    std::size_t w = first;
+    arena.ends.lower_from(field, [&](std::size_t end) {
+        for (; r < end; ++r) {
+            const char c = bytes[r];
+            if (c != '\t' && c != '\n') bytes[w++] = c;
+        }
+        return w;
+    });
+    arena.bytes.resize(w);
+    return r - w;
+}
+
+ReadOutcome finish_cleanup(FieldArena arena) {
+    ReadOutcome outcome;
+    outcome.blanks_removed = arena.empty_fields_dropped;
+    outcome.tabs_lines_removed = remove_tabs_and_line_feeds(arena);
+    // The arena is the file's own buffer, shortened by the separators and quotes parsed out:
+    // its unused end goes back to the system rather than stay with the list.
+    std::string& bytes = arena.bytes;
+    release_pages(bytes.data() + bytes.size() + 1, bytes.capacity() - bytes.size());
+    outcome.words = WordList(std::move(arena.bytes), std::move(arena.ends));
+    return outcome;
+}
+
+// ---- Writing ----
+
+// Raised inside the writer when the system refuses access; becomes PermissionDenied.
+class AccessRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+bool is_refusal(int error) {
+    return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY;
+}
+
+[[noreturn]] void fail_write(const std::string& path, int error) {
+    const std::string message = "Cannot save '" + path + "': " + system_message(error);
+    if (is_refusal(error)) throw AccessRefused(message);
+    throw WriteError(message);
+}
+
+[[noreturn]] void fail_write(const std::string& path, const std::string& reason) {
+    throw WriteError("Cannot save '" + path + "': " + reason);
+}
+
+std::string directory_part(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string read_link(const std::string& link) {
+    std::string target(256, '\0');
+    for (;;) {
+        const ssize_t length = ::readlink(link.c_str(), target.data(), target.size());
+        if (length < 0) fail_write(link, errno);
+        if (static_cast<std::size_t>(length) < target.size()) {
+            target.resize(static_cast<std::size_t>(length));
+            return target;
+        }
+        target.resize(target.size() * 2);
+    }
+}
+
+// Follows symbolic links in the last component, so that the rename replaces the file the
+// link points to and the link itself stays. A dangling link resolves to the file it names.
+std::string resolve_final_links(const std::string& path) {
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0) {
+            if (errno == ENOENT) return current;
+            fail_write(path, errno);
+        }
+        if (!S_ISLNK(info.st_mode)) return current;
+        const std::string target = read_link(current);
+        current = target.starts_with('/') ? target : directory_part(current) + target;
+    }
+    fail_write(path, ELOOP);
+}
+
+// The mode of the existing file, or nothing for a new file. Refuses a file that the user may
+// not write, even though the directory would allow a rename over it.
+std::optional<struct stat> check_writable_target(const std::string& target,
+                                                 const std::string& path) {
+    struct stat info {};
+    if (::stat(target.c_str(), &info) != 0) {
+        if (errno == ENOENT) return std::nullopt;
+        fail_write(path, errno);
+    }
+    if (S_ISDIR(info.st_mode)) fail_write(path, EISDIR);
+    if (!S_ISREG(info.st_mode)) fail_write(path, "not a regular file");
+    // A file without any write bit is read-only for everybody, root included.
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) fail_write(path, EACCES);
+    if (::access(target.c_str(), W_OK) != 0) fail_write(path, errno);
+    return info;
+}
+
+// A new file next to the target; removed again unless committed by renaming it into place.
+class TemporaryFile {
+public:
+    TemporaryFile(const std::string& target, const std::string& path) {
+        const std::string directory = directory_part(target);
+        // Leave room for the suffix within the 255-byte limit of a file name.
+        const std::string base = target.substr(directory.size()).substr(0, 200);
+        static std::mt19937_64 random{std::random_device{}()};
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            name_ = directory + "." + base + "." + std::to_string(random() % 1000000000) + ".tmp";
+            // 0666 lets the umask (and a default ACL) decide, as for any newly created file.
+            const int fd = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                fd_.emplace(fd);
+                return;
+            }
+            if (errno != EEXIST) fail_write(path, errno);
+        }
+        fail_write(path, EEXIST);
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() {
+        fd_.reset();
+        if (!committed_) ::unlink(name_.c_str());
+    }
+
+    int fd() const noexcept { return fd_->get(); }
+    const std::string& name() const noexcept { return name_; }
+    int close() noexcept { return fd_->close(); }
+    void commit() noexcept { committed_ = true; }
+
+private:
+    std::string name_;
+    std::optional<FileDescriptor> fd_;
+    bool committed_ = false;
+};
+
+void write_all(int fd, std::string_view bytes, const std::string& path) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            fail_write(path, errno);
+        }
+        if (written == 0) fail_write(path, ENOSPC);
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+// Formats and encodes the records a chunk at a time, so a large list is never held twice.
+void write_records(int fd, const WordList& words, std::string_view codeset, const std::string& path,
+                   const WorkHooks& hooks) {
+    constexpr std::size_t chunk_size = 1 << 20;
+    std::string chunk;
+    chunk.reserve(chunk_size + 64);
+    auto flush = [&] {
+        std::string encoded;
+        try {
+            encoded = encode_from_utf8(std::move(chunk), codeset);
+        } catch (const std::runtime_error& e) {  // EncodingError, UnsupportedCodesetError
+            fail_write(path, e.what());
+        }
+        write_all(fd, encoded, path);
+        chunk = std::move(encoded);  // keeps the buffer for the next chunk
+        chunk.clear();
+    };
+    report(hooks.total, words.size());
+    report(hooks.done, 0);
+    std::size_t written = 0;
+    for (std::string_view word : words) {
+        append_record(chunk, word);
+        ++written;
+        if (chunk.size() >= chunk_size) {
+            flush();
+            report(hooks.done, written);
+        }
+    }
+    if (!chunk.empty()) flush();
+    report(hooks.done, written);
+}
+
+void sync_directory(const std::string& target) {
+    const std::string directory = directory_part(target);
+    const int fd =
+        ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;  // the file itself is safe already; this only hastens the rename
+    ::fsync(fd);
+    ::close(fd);
+}
+
+void replace_file(const std::string& path, const WordList& words, std::string_view codeset,
+                  const WorkHooks& hooks) {
+    if (path.empty()) fail_write(path, ENOENT);
+    const std::string target = resolve_final_links(path);
+    const std::optional<struct stat> old = check_writable_target(target, path);
+    TemporaryFile temporary(target, path);
+    if (old) {
+        // Keep owner and group where the system allows it (root saving a user's file).
+        [[maybe_unused]] const int ignored = ::fchown(temporary.fd(), old->st_uid, old->st_gid);
+        if (::fchmod(temporary.fd(), old->st_mode & 07777) != 0) fail_write(path, errno);
+    }
+    write_records(temporary.fd(), words, codeset, path, hooks);
+    if (::fsync(temporary.fd()) != 0) fail_write(path, errno);
+    if (const int error = temporary.close(); error != 0) fail_write(path, error);
+    if (::rename(temporary.name().c_str(), target.c_str()) != 0) fail_write(path, errno);
+    temporary.commit();
+    sync_directory(target);
+}
+
+}  // namespace
+
+std::string cleanup_message(std::size_t blanks_removed, std::size_t tabs_lines_removed) {
+    return std::to_string(blanks_removed) + " blank entries removed.\n" +
+           std::to_string(tabs_lines_removed) + " tabs and line feeds removed.\n" +
+           "Would you like to save these changes?";
+}
+
+ReadOutcome clean_fields(WordList raw_fields) {
+    FieldArena arena;
+    arena.bytes.reserve(raw_fields.byte_size());
+    arena.ends.reserve(raw_fields.size());
+    for (std::string_view field : raw_fields) {
+        if (field.empty()) {
+            ++arena.empty_fields_dropped;
+            continue;
+        }
+        arena.bytes.append(field);
+        arena.ends.push_back(arena.bytes.size());
+    }
+    return finish_cleanup(std::move(arena));
+}
+
+ReadOutcome read_safe_words_tessary(const std::string& path, const YesNoQuestion& ask_cleanup) {
+    return read_safe_words_tessary(path, ask_cleanup, platform_codeset());
+}
+
+ReadOutcome read_safe_words_tessary(const std::string& path, const YesNoQuestion& ask_cleanup,
+                                    const WorkHooks& hooks) {
+    return read_safe_words_tessary(path, ask_cleanup, platform_codeset(), hooks);
+}
+
+ReadOutcome read_safe_words_tessary(const std::string& path, const YesNoQuestion& ask_cleanup,
+                                    std::string_view codeset, const WorkHooks& hooks) {
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd.get() < 0) {
+        const int error = errno;
+        fail_read(error == ENOENT ? ReadFailure::NotFound : ReadFailure::Other, path,
+                  system_message(error));
+    }
+    ReadOutcome outcome;
+    try {
+        std::string bytes = read_whole_file(fd, path, hooks);
+        const std::size_t size = bytes.size();
+        outcome = finish_cleanup(decode_and_parse(std::move(bytes), path, codeset, hooks));
+        report(hooks.done, read_work_per_byte * size);
+    } catch (const std::bad_alloc&) {
+        fail_read(ReadFailure::Other, path, "not enough memory");
+    }
+    stop_if_cancelled(hooks, path);
+    // The question comes while the file is still open; fd closes on return.
+    if (outcome.blanks_removed > 0 || outcome.tabs_lines_removed > 0) {
+        const bool yes = ask_cleanup && ask_cleanup(cleanup_message(outcome.blanks_removed,
+                                                                    outcome.tabs_lines_removed));
+        outcome.answer = yes ? CleanupAnswer::Yes : CleanupAnswer::No;
+        // A cancel that came while the question was up still ends the read: it is not over
+        // until the file is closed.
+        stop_if_cancelled(hooks, path);
+    }
+    return outcome;
+}
+
+SaveOutcome write_tessary(const std::string& path, const WordList& words) {
+    return write_tessary(path, words, platform_codeset());
+}
+
+SaveOutcome write_tessary(const std::string& path, const WordList& words, const WorkHooks& hooks) {
+    return write_tessary(path, words, platform_codeset(), hooks);
+}
+
+SaveOutcome write_tessary(const std::string& path, const WordList& words, std::string_view codeset,
+                          const WorkHooks& hooks) {
+    try {
+        replace_file(path, words, codeset, hooks);
+    } catch (const AccessRefused&) {
+        return SaveOutcome::PermissionDenied;
+    }
+    return SaveOutcome::Saved;
+}
+
+}  // namespace tessary

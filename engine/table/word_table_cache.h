@@ -1,0 +1,117 @@
+// WordTableCache: the display refresh's computation, reusing every stage that has not changed.
+//
+// The engine's road, from a file to the screen:
+//
+//   file --read_safe_words_tessary (word_list_file: text_codec decodes, csv_format parses and
+//          cleans)--> WordList, the stored list (word_list, one byte arena)
+//        --WordTableCache::refresh--> WordTable (rows in display order, totals)
+//        --> ui/WordTableModel, which paints only the rows on screen.
+//
+// The rules themselves live twice, on purpose:
+// - word_table.h holds them as plain functions on values (alter_temp_tessary,
+//   filter_word_counter, sort_word_counter, cmp_items_words, the edits). They are short, slow and
+//   obviously right, and they are the reference.
+// - This cache runs the same rules fast: word_counting counts the distinct words once per stored
+//   list and alteration (count_words, count_altered), word_orders keeps a stable order per column
+//   (the Word order through word_sort_key's precomputed keys), and a search or filter is one pass
+//   that selects among the distinct words of the kept order.
+// tests/engine/word_table_cache_test.cpp and fuzz/fuzz_table.cpp check that every refresh gives
+// exactly what the plain functions give, over random lists, options, searches, sorts and edits;
+// the driver bench/tessary_bench runs the cached road headless for benchmarks.
+//
+// When a rule changes, change the plain function in word_table.cpp first, then its fast twin:
+// - alteration of one word: append_altered_word (word_counting.cpp);
+// - search and category filter: WorkingSet::select (word_table_cache.cpp);
+// - the word comparison: word_sort_key.cpp, whose keys must order as cmp_items_words does.
+// A new alteration switch is a field of AlterOptions (word_table.h) plus: its step in
+// alter_temp_tessary and in append_altered_word; its answer in the predicates of AlterOptions
+// (none, lower_case_only), which decide the shortcuts taken here; and, if it drops duplicates
+// as Remove Duplicates does, its place in count_altered (every count 1) and in
+// WordTableCache::working_list (the distinct words are the working list).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/counting/word_counting.h"
+#include "engine/edits/edit_history.h"
+#include "engine/rules/table_types.h"
+#include "engine/stored/word_list.h"
+#include "engine/unicode/unicode_text.h"
+
+namespace tessary {
+
+// A finished word counter in display order: row i shows counted->words[order[i]]. The order
+// of a table without search or filter is shared with the cache, not copied.
+class WordTable {
+public:
+    using Order = std::vector<std::uint32_t>;
+
+    WordTable() = default;
+    WordTable(std::shared_ptr<const CountedWords> counted, std::shared_ptr<const Order> order,
+              Totals totals)
+        : counted_(std::move(counted)), order_(std::move(order)), totals_(totals) {}
+
+    std::size_t row_count() const noexcept { return order_ ? order_->size() : 0; }
+    WordRow row(std::size_t i) const noexcept {
+        const std::string_view w = word(i);
+        return {w, code_point_length(w), counted_->counts[(*order_)[i]]};
+    }
+    std::string_view word(std::size_t i) const noexcept { return counted_->words[(*order_)[i]]; }
+    // Hints that row i will be read soon. A walk over many rows in display order jumps around
+    // the distinct words; prefetching rows some way ahead overlaps those cache misses.
+    void prefetch_row(std::size_t i) const noexcept {
+        const std::uint32_t k = (*order_)[i];
+        counted_->words.prefetch_bounds(k);
+        __builtin_prefetch(&counted_->counts[k]);
+    }
+    const Totals& totals() const noexcept { return totals_; }
+    WordCounter to_counter() const;  // for tests and tools
+
+private:
+    std::shared_ptr<const CountedWords> counted_;
+    std::shared_ptr<const Order> order_;
+    Totals totals_;
+};
+
+// Gives exactly what the plain functions of word_table.h give, but keeps the counted distinct
+// words of the working list, their sort orders and search helpers between calls, so a search
+// keystroke on ten million words is one pass over the distinct words.
+class WordTableCache {
+public:
+    WordTableCache();
+    ~WordTableCache();
+    WordTableCache(const WordTableCache&) = delete;
+    WordTableCache& operator=(const WordTableCache&) = delete;
+
+    // The stored list is identified by its pointer: a list edited in place is announced
+    // through stored_edited, any other change hands in a new list. The cache does not keep the
+    // stored list alive; a null list counts as an empty one.
+    WordTable refresh(const std::shared_ptr<const WordList>& stored, const AlterOptions& alter,
+                      const ViewOptions& view, const SortState& sort);
+
+    // The stored list of the last refresh was edited in place by `step`, or taken back by it
+    // when `undone`. The next refresh must hand in the same list.
+    void stored_edited(const EditStep& step, bool undone);
+
+    // Builds what the first search or filter of the last refresh's working list needs (its
+    // lower-cased words and letter flags) unless built already. A refresh builds them when it
+    // needs them; calling this while the user has not typed yet keeps the first keystroke
+    // fast without making the refresh that shows a new list wait for them.
+    void prepare_search();
+
+    // The working list of the last refresh (what a save writes); null before the first. With
+    // no alteration option on it is the stored list itself; otherwise it is built on the first
+    // call after a change and kept.
+    std::shared_ptr<const WordList> working_list() const;
+
+    // The number of words of that working list, without building it; 0 before the first refresh.
+    std::size_t working_size() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace tessary
