@@ -20,48 +20,126 @@ std::vector<std::uint32_t> find_distinct(const WordList& words,
     return found;
 }
 
-std::optional<CountedEdit> append_edit(const CountedWords& counted, const std::string& word) {
-    const std::uint32_t k = find_distinct(counted.words, {word})[0];
-    CountedEdit edit;
-    if (k == kDroppedWord) {
-        edit.added.push_back({static_cast<std::uint32_t>(counted.words.size()), word, 1});
-    } else {
-        edit.removed.push_back(k);
-        edit.added.push_back({k, word, counted.counts[k] + 1});
+// Each distinct appended word gains its entries: a word already counted keeps its index with a
+// higher count, a new one is counted after the others in the order it was first appended.
+CountedEdit append_edit(const CountedWords& counted, const WordList& appended) {
+    std::vector<std::string_view> distinct;
+    std::vector<std::uint64_t> entries;
+    {
+        std::vector<std::string_view> all(appended.begin(), appended.end());
+        const WordMatcher matcher(all);  // finds a word appended twice as its first
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const std::uint32_t first = matcher.find(all[i]);
+            if (first == i) {
+                distinct.push_back(all[i]);
+                entries.push_back(0);
+            }
+        }
+        const WordMatcher distinct_matcher(distinct);
+        for (std::string_view word : all) ++entries[distinct_matcher.find(word)];
     }
+    const std::vector<std::uint32_t> found = find_distinct(counted.words, distinct);
+    CountedEdit edit;
+    auto next_new = static_cast<std::uint32_t>(counted.words.size());
+    for (std::size_t j = 0; j < distinct.size(); ++j) {
+        if (found[j] == kDroppedWord) {
+            edit.added.push_back({next_new++, std::string(distinct[j]), entries[j]});
+        } else {
+            edit.removed.push_back(found[j]);
+            edit.added.push_back(
+                {found[j], std::string(distinct[j]), counted.counts[found[j]] + entries[j]});
+        }
+    }
+    std::sort(edit.removed.begin(), edit.removed.end());
+    std::sort(
+        edit.added.begin(), edit.added.end(),
+        [](const CountedEdit::Added& a, const CountedEdit::Added& b) { return a.index < b.index; });
     return edit;
 }
 
-// Every entry of the step's old words was taken out or rewritten: they all drop out, and with
-// a replace the new word takes their entries and the place of the first of them (or its own).
+// The new words of a replace step that `found` (the indices of the step's old words, then of
+// its new words, among the counted words) locates: each distinct new word that was written
+// goes in with its entries merged, and its own old index, if it had one and kept its entries,
+// joins `edit.removed`.
+void add_new_words(const CountedWords& counted, const EditStep& step,
+                   const std::vector<std::uint32_t>& found, CountedEdit& edit) {
+    const std::size_t old_count = step.old_words.size();
+    const std::vector<std::string_view> new_words(step.new_words.begin(), step.new_words.end());
+    const WordMatcher same_word(new_words);  // a new word given twice is one group
+    struct Group {
+        std::uint64_t count = 0;
+        std::uint32_t first = kDroppedWord;  // the smallest old index of its words
+        bool written = false;
+    };
+    std::vector<Group> groups(new_words.size());
+    const auto join = [](Group& g, std::uint32_t index) { g.first = std::min(g.first, index); };
+    std::vector<bool> old_seen(old_count, false);
+    for (std::size_t i = 0; i < step.positions.size(); ++i) {
+        const std::uint32_t o = step.old_word_of.empty() ? 0 : step.old_word_of[i];
+        const std::uint32_t n = step.new_word_of.empty() ? 0 : step.new_word_of[i];
+        Group& g = groups[same_word.find(new_words[n])];
+        g.written = true;
+        ++g.count;
+        if (!old_seen[o]) {
+            old_seen[o] = true;
+            join(g, found[o]);
+        }
+    }
+    std::vector<std::uint32_t> rewritten(edit.removed.begin(), edit.removed.end());
+    std::sort(rewritten.begin(), rewritten.end());
+    for (std::size_t t = 0; t < new_words.size(); ++t) {
+        Group& g = groups[t];
+        const std::uint32_t own = found[old_count + t];
+        if (!g.written || own == kDroppedWord ||
+            std::binary_search(rewritten.begin(), rewritten.end(), own))
+            continue;
+        g.count += counted.counts[own];
+        join(g, own);
+        edit.removed.push_back(own);
+    }
+    std::vector<std::uint32_t> removed = edit.removed;
+    std::sort(removed.begin(), removed.end());
+    std::vector<std::size_t> order;  // the written groups by where they stand
+    for (std::size_t t = 0; t < new_words.size(); ++t)
+        if (groups[t].written) order.push_back(t);
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return groups[a].first < groups[b].first; });
+    for (std::size_t rank = 0; rank < order.size(); ++rank) {
+        const Group& g = groups[order[rank]];
+        const auto removed_before = static_cast<std::uint32_t>(
+            std::lower_bound(removed.begin(), removed.end(), g.first) - removed.begin());
+        edit.added.push_back({g.first - removed_before + static_cast<std::uint32_t>(rank),
+                              std::string(new_words[order[rank]]), g.count});
+    }
+}
+
+// Every entry of the step's old words was taken out or rewritten: they all drop out. With a
+// replace, each new word takes the entries written with it, plus its own when it was counted
+// and is not itself rewritten, and stands where the first of those words stood.
 std::optional<CountedEdit> remove_or_replace_edit(const CountedWords& counted,
                                                   const EditStep& step) {
+    const std::size_t old_count = step.old_words.size();
     std::vector<std::string_view> wanted(step.old_words.begin(), step.old_words.end());
     const bool replace = step.kind == EditStep::Kind::Replace;
-    if (replace) wanted.push_back(step.word);
-    std::vector<std::uint32_t> found = find_distinct(counted.words, wanted);
+    if (replace) wanted.insert(wanted.end(), step.new_words.begin(), step.new_words.end());
+    const std::vector<std::uint32_t> found = find_distinct(counted.words, wanted);
     std::uint64_t old_entries = 0;
-    for (std::size_t i = 0; i < step.old_words.size(); ++i) {
+    for (std::size_t i = 0; i < old_count; ++i) {
         if (found[i] == kDroppedWord) return std::nullopt;
         old_entries += counted.counts[found[i]];
     }
     if (old_entries != step.positions.size()) return std::nullopt;
-    if (replace && found.back() == kDroppedWord) found.pop_back();
-    std::sort(found.begin(), found.end());
     CountedEdit edit;
-    if (replace) {
-        std::uint64_t merged = 0;
-        for (std::uint32_t k : found) merged += counted.counts[k];
-        edit.added.push_back({found.front(), step.word, merged});
-    }
-    edit.removed = std::move(found);
+    edit.removed.assign(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(old_count));
+    if (replace) add_new_words(counted, step, found, edit);
+    std::sort(edit.removed.begin(), edit.removed.end());
     return edit;
 }
 
 }  // namespace
 
 std::optional<CountedEdit> counted_edit_of(const CountedWords& counted, const EditStep& step) {
-    if (step.kind == EditStep::Kind::Append) return append_edit(counted, step.word);
+    if (step.kind == EditStep::Kind::Append) return append_edit(counted, step.new_words);
     return remove_or_replace_edit(counted, step);
 }
 

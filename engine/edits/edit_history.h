@@ -14,12 +14,15 @@
 namespace tessary {
 
 // What one edit command changed in the stored list, and no more: the positions and words that
-// it took out or rewrote, or the word that it appended. Never a copy of the list.
+// it took out or rewrote, or the words that it appended. Never a copy of the list.
 struct EditStep {
     enum class Kind { Append, Remove, Replace };
     Kind kind = Kind::Append;
-    // Append: the word appended. Replace: the word written at every position.
-    std::string word;
+    // Append: the words appended, in order. Replace: the words written, each once:
+    // positions[i] now holds new_words[new_word_of[i]], or new_words[0] when new_word_of is
+    // empty.
+    WordList new_words;
+    std::vector<std::uint32_t> new_word_of;
     // Remove, Replace: the positions taken out or rewritten, ascending, as positions of the
     // list before the command (a replace keeps every position).
     std::vector<std::size_t> positions;
@@ -28,20 +31,38 @@ struct EditStep {
     WordList old_words;
     std::vector<std::uint32_t> old_word_of;
 
-    // False for a remove or replace that found nothing to change.
-    bool changes_list() const noexcept { return kind == Kind::Append || !positions.empty(); }
+    // False for a remove or replace that found nothing to change, and an append of no word.
+    bool changes_list() const noexcept {
+        return kind == Kind::Append ? !new_words.empty() : !positions.empty();
+    }
     std::string_view old_word_at(std::size_t i) const noexcept {
         return old_words[old_word_of.empty() ? 0 : old_word_of[i]];
     }
+    std::string_view new_word_at(std::size_t i) const noexcept {
+        return new_words[new_word_of.empty() ? 0 : new_word_of[i]];
+    }
+};
+
+// One replacement of a replace command: every entry equal to any of `words` becomes
+// `new_word`.
+struct Replacement {
+    std::vector<std::string> words;
+    std::string new_word;
 };
 
 // The edit commands, done in place; each gives back its step.
 EditStep append_entry(WordList& list, std::string_view word);
+// Appends `words` in order, one entry each.
+EditStep append_entries(WordList& list, const std::vector<std::string>& words);
 // Removes every entry equal to any of `words`, keeping the rest in order.
 EditStep remove_entries(WordList& list, const std::vector<std::string>& words);
 // Writes `new_word` in place of every entry equal to any of `words`.
 EditStep replace_entries(WordList& list, const std::vector<std::string>& words,
                          std::string_view new_word);
+// All replacements at once, in one pass: each entry is matched against the list as it was, so
+// a word that is one replacement's new word and another's old word ends as the latter's new
+// word. A word named by several replacements follows the first of them.
+EditStep replace_entries(WordList& list, const std::vector<Replacement>& replacements);
 
 // Gives back the list exactly as it was before `step`, order included; `list` must be as the
 // step left it.

@@ -343,11 +343,16 @@ struct WordTableCache::State {
         EditStep::Kind kind;
         std::size_t positions;
         std::size_t old_words;
-        std::string word;
+        std::size_t new_words;
+        std::string first_new_word;
         CountedEdit undo;
+        static std::string first_new_word_of(const EditStep& step) {
+            return step.new_words.empty() ? std::string() : std::string(step.new_words[0]);
+        }
         bool matches(const EditStep& step) const {
             return kind == step.kind && positions == step.positions.size() &&
-                   old_words == step.old_words.size() && word == step.word;
+                   old_words == step.old_words.size() && new_words == step.new_words.size() &&
+                   first_new_word == first_new_word_of(step);
         }
     };
     std::vector<UndoRecord> undo_records;
@@ -398,7 +403,8 @@ struct WordTableCache::State {
         }
         std::optional<CountedEdit> edit = counted_edit_of(*unaltered->counted(), step);
         if (!edit) return false;
-        undo_records.push_back({step.kind, step.positions.size(), step.old_words.size(), step.word,
+        undo_records.push_back({step.kind, step.positions.size(), step.old_words.size(),
+                                step.new_words.size(), UndoRecord::first_new_word_of(step),
                                 inverse_of(*unaltered->counted(), *edit)});
         apply_counted(*edit);
         return true;
@@ -485,6 +491,10 @@ std::shared_ptr<const WordList> WordTableCache::working_list() const {
 std::size_t WordTableCache::working_size() const {
     const WorkingSet* set = state_->current();
     return set == nullptr ? 0 : static_cast<std::size_t>(set->totals().total_words);
+}
+
+std::shared_ptr<const CountedWords> WordTableCache::stored_counted() const {
+    return state_->unaltered ? state_->unaltered->counted() : nullptr;
 }
 
 }  // namespace tessary

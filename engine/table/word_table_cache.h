@@ -109,6 +109,12 @@ public:
     // The number of words of that working list, without building it; 0 before the first refresh.
     std::size_t working_size() const;
 
+    // The distinct words of the stored list of the last refresh with their counts, in
+    // first-occurrence order, whatever the alteration, search or filter; null before the first
+    // refresh. Holding it makes the next edit copy them rather than edit them in place: hold it
+    // only while working.
+    std::shared_ptr<const CountedWords> stored_counted() const;
+
 private:
     struct State;
     std::unique_ptr<State> state_;

@@ -101,6 +101,33 @@ TEST(EditHistory, StepsKeepOnlyWhatChanged) {
     EXPECT_EQ(replaced.old_word_of, (std::vector<std::uint32_t>{0, 1, 0}));
 }
 
+// Several words appended, and several replacements done at once, are each one step: matched
+// against the list as it was, so a word that one replacement writes and another rewrites ends
+// as the latter's new word. Undo gives the list back exactly.
+TEST(EditHistory, ManyWordsInOneStep) {
+    WordList list = kStart;  // pear apple Pear pear "" plum apple fig
+    EditHistory history;
+    history.record(append_entries(list, {"kiwi", "pear", "kiwi"}));
+    EXPECT_EQ(list, (WordList{"pear", "apple", "Pear", "pear", "", "plum", "apple", "fig", "kiwi",
+                              "pear", "kiwi"}));
+    const std::vector<Replacement> merge{{{"apple", "Pear"}, "pear"}, {{"pear", "fig"}, "plum"}};
+    EditStep step = replace_entries(list, merge);
+    EXPECT_EQ(list, (WordList{"plum", "pear", "pear", "plum", "", "plum", "pear", "plum", "kiwi",
+                              "plum", "kiwi"}));
+    EXPECT_EQ(step.new_words, (WordList{"pear", "plum"}));
+    EXPECT_EQ(step.positions, (std::vector<std::size_t>{0, 1, 2, 3, 6, 7, 9}));
+    EXPECT_EQ(step.new_word_of, (std::vector<std::uint32_t>{1, 0, 0, 1, 0, 1, 1}));
+    history.record(std::move(step));
+    EXPECT_FALSE(append_entries(list, {}).changes_list());
+    history.undo(list);
+    history.undo(list);
+    EXPECT_EQ(list, kStart);
+    history.redo(list);
+    history.redo(list);
+    EXPECT_EQ(list[0], "plum");
+    EXPECT_EQ(list.size(), 11u);
+}
+
 TEST(EditHistory, NewEditDropsRedoAndTheSavedPointFollows) {
     WordList list = kStart;
     EditHistory history;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <random>
 #include <string>
 #include <vector>
@@ -253,6 +255,23 @@ TEST(WordTableCache, RandomSessionsWithEditsEqualThePlainPipeline) {
     }
 }
 
+// Several replacements at once, plainly: each entry of the list as it was becomes the new word
+// of the first replacement that names it.
+WordList replaced_at_once(const WordList& list, const std::vector<Replacement>& replacements) {
+    WordList out;
+    for (std::string_view entry : list) {
+        std::string_view word = entry;
+        for (const Replacement& r : replacements) {
+            if (std::find(r.words.begin(), r.words.end(), entry) != r.words.end()) {
+                word = r.new_word;
+                break;
+            }
+        }
+        out.push_back(word);
+    }
+    return out;
+}
+
 // Edits, undos and redos in place, as the window runs them, with refreshes in between that
 // build the orders and search helpers the edits must then follow. The plain edits of
 // word_table.h give the expected lists.
@@ -282,10 +301,24 @@ TEST(WordTableCache, InPlaceEditsUndosAndRedosEqualThePlainPipeline) {
             } else {
                 WordList expected = states[done];
                 EditStep edit;
-                if (command == 0) {
+                if (command == 0 && g.below(3) == 0) {
+                    std::vector<std::string> words;
+                    for (std::size_t n = g.below(4); n > 0; --n)
+                        words.push_back(g.below(2) == 0 ? pick() : g.word(3));
+                    edit = append_entries(*stored, words);
+                    for (const std::string& w : words) expected = append_word(expected, w);
+                } else if (command == 0) {
                     const std::string word = g.below(2) == 0 ? pick() : g.word(3);
                     edit = append_entry(*stored, word);
                     expected = append_word(expected, word);
+                } else if (command == 2 && g.below(2) == 0) {
+                    std::vector<Replacement> replacements(1 + g.below(3));
+                    for (Replacement& r : replacements) {
+                        r.words = {pick(), pick()};
+                        r.new_word = g.below(2) == 0 ? pick() : g.word(3);
+                    }
+                    edit = replace_entries(*stored, replacements);
+                    expected = replaced_at_once(expected, replacements);
                 } else {
                     std::vector<std::string> words{pick()};
                     if (g.below(2) == 0) words.push_back(pick());
