@@ -22,6 +22,7 @@
 
 #include "ui/busy_cursor.h"
 #include "ui/file_drop.h"
+#include "ui/inspect_block.h"
 #include "ui/long_work.h"
 #include "ui/popup_window.h"
 #include "ui/window_geometry.h"
@@ -295,6 +296,8 @@ QWidget* TessaryAnalyzer::build_right_panel() {
     layout->addWidget(build_alter_box(), 0, Qt::AlignHCenter);
     layout->addSpacing(20);
     layout->addWidget(build_bottom_buttons(), 0, Qt::AlignHCenter);
+    layout->addSpacing(20);
+    layout->addWidget(build_inspect_box(), 0, Qt::AlignHCenter);
     layout->addStretch(1);
     return panel;
 }
@@ -342,6 +345,27 @@ QWidget* TessaryAnalyzer::build_alter_box() {
     for (QCheckBox* button :
          {ignore_case_button, remove_duplicates_button, remove_non_alpha_button})
         button->setEnabled(false);
+    return box;
+}
+
+// The tools that look at the list; each button opens its tool's window.
+QWidget* TessaryAnalyzer::build_inspect_box() {
+    QGroupBox* box = captioned_box("Inspect");
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(6);
+    const std::span<const InspectToolKind> kinds = inspect_tool_kinds();
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        auto* button = new QPushButton(kinds[i].title);
+        button->setObjectName(kinds[i].button_name);
+        button->setFont(window_font());
+        make_white(button, QPalette::Button);
+        button->setEnabled(false);
+        connect(button, &QPushButton::clicked, this, [this, i] { open_tool(i); });
+        layout->addWidget(button);
+        inspect_buttons.push_back(button);
+    }
+    tools_.assign(kinds.size(), nullptr);
     return box;
 }
 
@@ -504,6 +528,7 @@ void TessaryAnalyzer::update_tessary_display() {
     display_tessary();
     update_words_count();
     prepare_search_when_idle();
+    notify_tools();
 }
 
 void TessaryAnalyzer::prepare_search_when_idle() {
@@ -576,6 +601,10 @@ void TessaryAnalyzer::enable_buttons() {
              insert_button, remove_button, edit_button, match_case_button, match_word_button}) {
         control->setEnabled(true);
     }
+    // A tool whose window is not built keeps its button disabled.
+    const std::span<const InspectToolKind> kinds = inspect_tool_kinds();
+    for (std::size_t i = 0; i < inspect_buttons.size(); ++i)
+        inspect_buttons[i]->setEnabled(kinds[i].make != nullptr);
 }
 
 void TessaryAnalyzer::sync_option_controls() {
@@ -711,7 +740,9 @@ void TessaryAnalyzer::close_window(QCloseEvent* event) {
     // Ignored unless the unsaved edits are settled: a failure keeps the window open.
     event->ignore();
     run_command("Close", [this, event] {
-        if (settle_unsaved_changes(unsaved_before_exit)) event->accept();
+        if (!settle_unsaved_changes(unsaved_before_exit)) return;
+        close_tools();
+        event->accept();
     });
 }
 

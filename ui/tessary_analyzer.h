@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/edits/edit_history.h"
 #include "engine/file/word_list_file.h"
@@ -39,6 +40,7 @@ inline constexpr char icon_path[] = "Resources/file_explorer.png";
 
 enum class UnsavedAnswer { Yes, No, Cancel };
 struct WorkLabel;
+class InspectTool;
 
 class TessaryAnalyzer : public QObject {
     Q_OBJECT
@@ -71,6 +73,19 @@ public:
     // Takes back the last edit, or applies the last one taken back again (edit_commands.cpp).
     void undo_edit();
     void redo_edit();
+
+    // The Inspect tools' share (inspect_commands.cpp).
+    // Opens the tool of inspect_tool_kinds()[kind], made on first use, or raises it.
+    void open_tool(std::size_t kind);
+    // Lets one open tool follow the table just shown; its errors go to standard error.
+    void notify_tool(InspectTool& tool);
+    const WordTableCache& table_cache() const noexcept { return cache_; }
+    // Selects the rows of these words in the table (words not shown are skipped) and scrolls
+    // to the first of them.
+    void select_words(const std::vector<std::string>& words);
+    // An edit of the stored list made by a tool, run as the edit commands run theirs: one undo
+    // step, the unsaved flag, the display refresh. `edit` edits the list in place.
+    void apply_tool_edit(const char* name, const std::function<EditStep(WordList&)>& edit);
 
     // The questions that need a person. They default to the real dialogs; tests replace them.
     YesNoQuestion ask_cleanup;                                 // clean-up after a read
@@ -126,6 +141,7 @@ public:
     QCheckBox* remove_non_alpha_button = nullptr;
     QPushButton* save_changes_button = nullptr;
     QPushButton* refresh_button = nullptr;
+    std::vector<QPushButton*> inspect_buttons;  // in the order of inspect_tool_kinds()
     WordTableModel* model = nullptr;
 
 protected:
@@ -143,6 +159,7 @@ private:
     QWidget* build_filter_box();
     QWidget* build_alter_box();
     QWidget* build_bottom_buttons();
+    QWidget* build_inspect_box();
     void load_icon();
     void install_default_questions();
     void connect_controls();
@@ -171,9 +188,13 @@ private:
     void install_edit_keys();
     std::vector<std::string> selected_words() const;
     void apply_edit(EditStep step);
+    // After each display refresh, and before the window closes (inspect_commands.cpp).
+    void notify_tools();
+    void close_tools();
     void show_history_step(const EditStep* step, bool undone);
 
     WordTableCache cache_;
+    std::vector<InspectTool*> tools_;       // made on first use, in the order of their buttons
     QTimer* search_preparation_ = nullptr;  // single shot, when the window is next idle
     int command_depth_ = 0;
 };

@@ -7,6 +7,7 @@
 #include <QShortcut>
 #include <QString>
 
+#include "ui/inspect_block.h"
 #include "ui/row_clipboard.h"
 #include "ui/tessary_analyzer.h"
 
@@ -53,6 +54,10 @@ void install_window_keys(TessaryAnalyzer& app) {
     // Backspace and Delete in the table already remove the selected word.
     name_key_in_tooltip(app.remove_button, app.remove_button->text(),
                         key_name({QKeySequence(Qt::Key_Delete)}) + ", in the table");
+
+    const std::span<const InspectToolKind> tools = inspect_tool_kinds();
+    for (std::size_t i = 0; i < tools.size(); ++i)
+        press_on_key({QKeySequence(tools[i].key)}, win, Qt::WindowShortcut, app.inspect_buttons[i]);
 
     auto* find = new QShortcut(win);
     find->setKeys(QKeySequence::Find);

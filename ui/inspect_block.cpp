@@ -1,0 +1,18 @@
+// The Inspect tools' table: titles, buttons and keys.
+#include "ui/inspect_block.h"
+
+#include <Qt>
+#include <array>
+
+namespace tessary {
+
+std::span<const InspectToolKind> inspect_tool_kinds() {
+    static const std::array<InspectToolKind, 3> kinds{{
+        {"Similar Words", "similar_words_button", Qt::Key_F7, nullptr},
+        {"Compare Lists", "compare_lists_button", Qt::Key_F8, nullptr},
+        {"Statistics", "statistics_button", Qt::Key_F9, nullptr},
+    }};
+    return kinds;
+}
+
+}  // namespace tessary

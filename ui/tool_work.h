@@ -1,0 +1,46 @@
+// ToolWork: the work of an Inspect tool window, run at once when small and on a pool thread
+// when large; a newer run makes older work stale, so only the latest result is shown.
+#pragma once
+
+#include <QObject>
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <memory>
+
+namespace tessary {
+
+class ToolWork : public QObject {
+    Q_OBJECT
+
+public:
+    using Finish = std::function<void()>;  // runs on the GUI thread
+    // Runs on a worker when the work is large; it may give up early once `stale` is set.
+    using Work = std::function<Finish(const std::atomic<bool>& stale)>;
+
+    explicit ToolWork(QObject* parent = nullptr);
+    ~ToolWork() override;
+
+    // Work on fewer than inline_limit() items runs at once, its finish before run returns.
+    // Larger work runs on a pool thread and its finish is queued to the GUI thread, unless a
+    // newer run or cancel made it stale by then.
+    void run(std::size_t items, Work work);
+    void cancel();
+    bool busy() const noexcept { return running_ != nullptr; }
+
+    // About 15 ms of the tools' work on one core; tests lower it to take the worker's road.
+    static std::size_t inline_limit() noexcept;
+    static void set_inline_limit(std::size_t items) noexcept;
+
+signals:
+    void busy_changed(bool busy);
+
+private:
+    struct Job;
+    void finish(const std::shared_ptr<Job>& job, const Finish& done);
+    void set_running(std::shared_ptr<Job> job);
+
+    std::shared_ptr<Job> running_;  // the latest work still on a worker
+};
+
+}  // namespace tessary
