@@ -1,8 +1,24 @@
 // Altered counted words after an edit: only the altered words whose sources the edit touches
 // are worked out again; every other altered word keeps its count and its place.
+//
+// Four index spaces meet here, each with a type of its own so that a mix-up does not compile:
+//
+//     StoredBefore --edit (NewIndex)--------------> StoredAfter
+//        |     ^                                       |     ^
+//        |     | first_source                          |     | first_source
+//        v     |                                       v     |
+//     AlteredBefore --the altered edit worked out--> AlteredAfter
+//
+// A stored word alters to one altered word (altered_index, or none when the alteration drops
+// it); an altered word's first source is the first stored word that alters to it, and the
+// altered words stand in the order of their first sources. The edit of the stored words is
+// given; this file works out the edit of the altered words that follows it, then moves both
+// maps to the after spaces. An index without a value says what it means where it is kept:
+// an altered word new with the edit, a word with no source kept, a word gone.
 #include "engine/edits/altered_edits.h"
 
 #include <algorithm>
+#include <compare>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,37 +29,68 @@
 namespace tessary {
 namespace {
 
+// An index into one of the four spaces; without a value it orders after every index.
+template <typename Space>
+struct Index {
+    std::uint32_t value = kDroppedWord;
+    constexpr Index() = default;
+    explicit constexpr Index(std::uint32_t v) : value(v) {}
+    explicit constexpr Index(std::size_t v) : value(static_cast<std::uint32_t>(v)) {}
+    constexpr bool has_value() const noexcept { return value != kDroppedWord; }
+    friend constexpr auto operator<=>(Index, Index) = default;
+};
+using StoredBefore = Index<struct StoredBeforeSpace>;
+using StoredAfter = Index<struct StoredAfterSpace>;
+using AlteredBefore = Index<struct AlteredBeforeSpace>;
+using AlteredAfter = Index<struct AlteredAfterSpace>;
+
+// The maps and the edits, read in their spaces.
+AlteredBefore altered_of(const AlteredSources& sources, StoredBefore u) {
+    return AlteredBefore(sources.altered_index[u.value]);
+}
+StoredBefore first_source_of(const AlteredSources& sources, AlteredBefore a) {
+    return StoredBefore(sources.first_source[a.value]);
+}
+StoredAfter after_edit(const NewIndex& stored_index, StoredBefore u) {
+    return u.has_value() ? StoredAfter(stored_index(u.value)) : StoredAfter();
+}
+bool removed_by(const CountedEdit& edit, StoredBefore u) {
+    return std::binary_search(edit.removed.begin(), edit.removed.end(), u.value);
+}
+
 // An altered word whose sources the edit touches: one that was there, or a new one.
 struct Touched {
-    std::uint32_t index = kDroppedWord;        // among the altered words before; none when new
-    std::string word;                          // a new word's text
-    std::uint64_t removed_count = 0;           // entries of its sources taken out
-    std::uint64_t added_count = 0;             // entries of its sources put in
-    std::uint32_t kept_first = kDroppedWord;   // its first source kept (stored index before)
-    std::uint32_t added_first = kDroppedWord;  // its first source put in (stored index after)
-    std::uint32_t new_first = kDroppedWord;    // its first source after the edit; none: gone
-    std::uint32_t new_index = kDroppedWord;    // among the altered words after the edit
+    AlteredBefore index;              // no value: new among the altered words
+    std::string word;                 // a new word's text
+    std::uint64_t removed_count = 0;  // entries of its sources taken out
+    std::uint64_t added_count = 0;    // entries of its sources put in
+    StoredBefore kept_first;          // its first source kept; no value: none kept
+    StoredAfter added_first;          // its first source put in; no value: none put in
+    StoredAfter new_first;            // its first source after the edit; no value: gone
+    AlteredAfter new_index;           // its place after the edit, once placed
+
+    bool is_new() const noexcept { return !index.has_value(); }
 };
 
 class TouchedWords {
 public:
     // The slot of the touched word that was at `index` among the altered words.
-    std::size_t old_word(std::uint32_t index) {
-        const auto [it, inserted] = by_index_.try_emplace(index, words_.size());
+    std::size_t old_word(AlteredBefore index) {
+        const auto [it, inserted] = by_index_.try_emplace(index.value, words_.size());
         if (inserted) words_.push_back(Touched{.index = index, .word = {}});
         return it->second;
     }
     // The slot of a touched word new among the altered words.
     std::size_t new_word(const std::string& word) {
         const auto [it, inserted] = by_word_.try_emplace(word, words_.size());
-        if (inserted) words_.push_back(Touched{.index = kDroppedWord, .word = word});
+        if (inserted) words_.push_back(Touched{.index = {}, .word = word});
         return it->second;
     }
     Touched& operator[](std::size_t slot) { return words_[slot]; }
     const Touched& operator[](std::size_t slot) const { return words_[slot]; }
     // The touched word that was at `index` among the altered words, or null.
-    const Touched* find_old(std::uint32_t index) const {
-        const auto it = by_index_.find(index);
+    const Touched* find_old(AlteredBefore index) const {
+        const auto it = by_index_.find(index.value);
         return it == by_index_.end() ? nullptr : &words_[it->second];
     }
     std::vector<Touched>& words() { return words_; }
@@ -62,36 +109,35 @@ void touch_sources(const CountedWords& stored, const CountedEdit& edit, const Co
                    const AlterOptions& options, const AlteredSources& sources,
                    TouchedWords& touched) {
     for (std::uint32_t r : edit.removed) {
-        const std::uint32_t a = sources.altered_index[r];
-        if (a != kDroppedWord) touched[touched.old_word(a)].removed_count += stored.counts[r];
+        const AlteredBefore a = altered_of(sources, StoredBefore(r));
+        if (a.has_value()) touched[touched.old_word(a)].removed_count += stored.counts[r];
     }
     std::vector<std::string> forms(edit.added.size());
     std::vector<bool> kept(edit.added.size());
     std::string scratch;
     for (std::size_t i = 0; i < edit.added.size(); ++i)
         kept[i] = append_altered_word(edit.added[i].word, options, forms[i], scratch);
-    std::unordered_map<std::string_view, std::uint32_t> found;
+    std::unordered_map<std::string_view, AlteredBefore> found;
     {
         std::vector<std::string_view> wanted;
         for (std::size_t i = 0; i < forms.size(); ++i) {
-            if (kept[i] && found.try_emplace(forms[i], kDroppedWord).second)
+            if (kept[i] && found.try_emplace(forms[i], AlteredBefore()).second)
                 wanted.push_back(forms[i]);
         }
         for_each_match(altered.words, WordMatcher(wanted),
                        [&](std::size_t a, std::string_view word, std::uint32_t) {
-                           found[word] = static_cast<std::uint32_t>(a);
+                           found[word] = AlteredBefore(a);
                        });
     }
     touched.added_slot.assign(edit.added.size(), TouchedWords::kNoSlot);
     for (std::size_t i = 0; i < edit.added.size(); ++i) {
         if (!kept[i]) continue;
-        const std::uint32_t a = found.at(forms[i]);
-        const std::size_t slot =
-            a == kDroppedWord ? touched.new_word(forms[i]) : touched.old_word(a);
+        const AlteredBefore a = found.at(forms[i]);
+        const std::size_t slot = a.has_value() ? touched.old_word(a) : touched.new_word(forms[i]);
         touched.added_slot[i] = slot;
         Touched& t = touched[slot];
         t.added_count += edit.added[i].count;
-        t.added_first = std::min(t.added_first, edit.added[i].index);
+        t.added_first = std::min(t.added_first, StoredAfter(edit.added[i].index));
     }
 }
 
@@ -100,45 +146,44 @@ void touch_sources(const CountedWords& stored, const CountedEdit& edit, const Co
 void find_kept_first(const CountedEdit& edit, const CountedWords& altered,
                      const AlterOptions& options, const AlteredSources& sources,
                      std::vector<Touched>& touched) {
-    const auto removed = [&](std::uint32_t u) {
-        return std::binary_search(edit.removed.begin(), edit.removed.end(), u);
-    };
     std::vector<Touched*> lost;  // ascending by altered index
     for (Touched& t : touched) {
-        if (t.index == kDroppedWord) continue;
-        const std::uint32_t first = sources.first_source[t.index];
-        if (!removed(first)) {
+        if (t.is_new()) continue;
+        const StoredBefore first = first_source_of(sources, t.index);
+        if (!removed_by(edit, first)) {
             t.kept_first = first;
-        } else if (options.remove_duplicates || altered.counts[t.index] > t.removed_count) {
+        } else if (options.remove_duplicates || altered.counts[t.index.value] > t.removed_count) {
             lost.push_back(&t);  // some other source stays: the scan below finds the first
         }
     }
     if (lost.empty()) return;
     std::sort(lost.begin(), lost.end(),
               [](const Touched* a, const Touched* b) { return a->index < b->index; });
-    const auto lost_word = [&](std::uint32_t a) -> Touched* {
+    const auto lost_word = [&](AlteredBefore a) -> Touched* {
         const auto it =
             std::lower_bound(lost.begin(), lost.end(), a,
-                             [](const Touched* t, std::uint32_t i) { return t->index < i; });
+                             [](const Touched* t, AlteredBefore i) { return t->index < i; });
         return it != lost.end() && (*it)->index == a ? *it : nullptr;
     };
-    std::uint32_t scan_from = kDroppedWord;
-    for (const Touched* t : lost) scan_from = std::min(scan_from, sources.first_source[t->index]);
+    StoredBefore scan_from;
+    for (const Touched* t : lost)
+        scan_from = std::min(scan_from, first_source_of(sources, t->index));
     std::size_t missing = lost.size();
-    const std::vector<std::uint32_t>& altered_index = sources.altered_index;
-    for (std::size_t u = scan_from; u < altered_index.size() && missing > 0; ++u) {
-        const std::uint32_t a = altered_index[u];
-        if (a == kDroppedWord || a < lost.front()->index || a > lost.back()->index) continue;
+    const std::size_t stored_size = sources.altered_index.size();
+    for (std::size_t i = scan_from.value; i < stored_size && missing > 0; ++i) {
+        const StoredBefore u(i);
+        const AlteredBefore a = altered_of(sources, u);
+        if (!a.has_value() || a < lost.front()->index || a > lost.back()->index) continue;
         Touched* t = lost_word(a);
-        if (t == nullptr || t->kept_first != kDroppedWord) continue;
-        if (removed(static_cast<std::uint32_t>(u))) continue;
-        t->kept_first = static_cast<std::uint32_t>(u);
+        if (t == nullptr || t->kept_first.has_value()) continue;
+        if (removed_by(edit, u)) continue;
+        t->kept_first = u;
         --missing;
     }
 }
 
 // The smallest stored index u before the edit such that `kept_count` kept words lie below u.
-std::uint32_t old_bound(const CountedEdit& edit, std::size_t kept_count, std::size_t old_size) {
+StoredBefore old_bound(const CountedEdit& edit, std::size_t kept_count, std::size_t old_size) {
     std::size_t low = kept_count;
     std::size_t high = std::min(old_size, kept_count + edit.removed.size());
     while (low < high) {
@@ -150,7 +195,7 @@ std::uint32_t old_bound(const CountedEdit& edit, std::size_t kept_count, std::si
         else
             low = mid + 1;
     }
-    return static_cast<std::uint32_t>(low);
+    return StoredBefore(low);
 }
 
 // Places the touched words that stay among the altered words after the edit, which stand in
@@ -159,32 +204,32 @@ std::vector<Touched*> place_survivors(const CountedEdit& edit, const AlteredSour
                                       std::size_t old_size, const NewIndex& stored_index,
                                       std::vector<Touched>& touched) {
     std::vector<Touched*> survivors;
-    std::vector<std::uint32_t> touched_firsts;  // the old first sources of the old touched
+    std::vector<StoredBefore> touched_firsts;  // the old first sources of the old touched
     for (Touched& t : touched) {
-        if (t.index != kDroppedWord) touched_firsts.push_back(sources.first_source[t.index]);
-        const std::uint32_t kept =
-            t.kept_first == kDroppedWord ? kDroppedWord : stored_index(t.kept_first);
-        t.new_first = std::min(kept, t.added_first);
-        if (t.new_first != kDroppedWord) survivors.push_back(&t);
+        if (!t.is_new()) touched_firsts.push_back(first_source_of(sources, t.index));
+        t.new_first = std::min(after_edit(stored_index, t.kept_first), t.added_first);
+        if (t.new_first.has_value()) survivors.push_back(&t);
     }
     std::sort(touched_firsts.begin(), touched_firsts.end());
     std::sort(survivors.begin(), survivors.end(),
               [](const Touched* a, const Touched* b) { return a->new_first < b->new_first; });
-    const std::vector<std::uint32_t> added = added_indices(edit);
+    const std::vector<std::uint32_t> added = added_indices(edit);  // stored, after
     const std::vector<std::uint32_t>& first_source = sources.first_source;
     for (std::size_t k = 0; k < survivors.size(); ++k) {
         // The untouched altered words before it are those whose first source, kept, lies
         // before its own.
-        const std::uint32_t first = survivors[k]->new_first;
+        const StoredAfter first = survivors[k]->new_first;
         const auto added_below = static_cast<std::size_t>(
-            std::lower_bound(added.begin(), added.end(), first) - added.begin());
-        const std::uint32_t bound = old_bound(edit, first - added_below, old_size);
-        const auto all_below = std::lower_bound(first_source.begin(), first_source.end(), bound) -
-                               first_source.begin();
+            std::lower_bound(added.begin(), added.end(), first.value) - added.begin());
+        const StoredBefore bound = old_bound(edit, first.value - added_below, old_size);
+        const auto all_below =
+            std::lower_bound(first_source.begin(), first_source.end(), bound.value) -
+            first_source.begin();
         const auto touched_below =
             std::lower_bound(touched_firsts.begin(), touched_firsts.end(), bound) -
             touched_firsts.begin();
-        survivors[k]->new_index = static_cast<std::uint32_t>(all_below - touched_below + k);
+        survivors[k]->new_index =
+            AlteredAfter(static_cast<std::size_t>(all_below - touched_below) + k);
     }
     return survivors;
 }
@@ -193,17 +238,17 @@ CountedEdit altered_edit(const CountedWords& altered, const AlterOptions& option
                          std::vector<Touched>& touched, const std::vector<Touched*>& survivors) {
     CountedEdit out;
     for (const Touched& t : touched) {
-        if (t.index != kDroppedWord) out.removed.push_back(t.index);
+        if (!t.is_new()) out.removed.push_back(t.index.value);
     }
     std::sort(out.removed.begin(), out.removed.end());
     out.added.reserve(survivors.size());
     for (const Touched* t : survivors) {
-        const bool old = t->index != kDroppedWord;
-        const std::uint64_t before = old ? altered.counts[t->index] : 0;
+        const bool old = !t->is_new();
+        const std::uint64_t before = old ? altered.counts[t->index.value] : 0;
         const std::uint64_t count =
             options.remove_duplicates ? 1 : before - t->removed_count + t->added_count;
-        out.added.push_back(
-            {t->new_index, old ? std::string(altered.words[t->index]) : t->word, count});
+        out.added.push_back({t->new_index.value,
+                             old ? std::string(altered.words[t->index.value]) : t->word, count});
     }
     return out;
 }
@@ -213,21 +258,26 @@ void update_sources(const CountedEdit& edit, const CountedEdit& altered_edit,
                     AlteredSources& sources, const NewIndex& stored_index,
                     const TouchedWords& touched, const std::vector<Touched*>& survivors) {
     const NewIndex altered_index_of(altered_edit, sources.first_source.size());
-    move_kept_values(sources.altered_index, edit, [&](std::uint32_t a) {
-        if (a == kDroppedWord) return kDroppedWord;
-        const std::uint32_t moved = altered_index_of(a);
+    // Per stored word, its altered word: from AlteredBefore to AlteredAfter.
+    move_kept_values(sources.altered_index, edit, [&](std::uint32_t value) {
+        const AlteredBefore a(value);
+        if (!a.has_value()) return kDroppedWord;
+        const std::uint32_t moved = altered_index_of(a.value);
         if (moved != kDroppedWord) return moved;
         const Touched* t = touched.find_old(a);
-        return t == nullptr ? kDroppedWord : t->new_index;
+        return t == nullptr ? kDroppedWord : t->new_index.value;
     });
     for (std::size_t i = 0; i < edit.added.size(); ++i) {
         const std::size_t slot = touched.added_slot[i];
         sources.altered_index[edit.added[i].index] =
-            slot == TouchedWords::kNoSlot ? kDroppedWord : touched[slot].new_index;
+            slot == TouchedWords::kNoSlot ? kDroppedWord : touched[slot].new_index.value;
     }
-    move_kept_values(sources.first_source, altered_edit,
-                     [&](std::uint32_t u) { return stored_index(u); });
-    for (const Touched* t : survivors) sources.first_source[t->new_index] = t->new_first;
+    // Per altered word, its first source: from StoredBefore to StoredAfter.
+    move_kept_values(sources.first_source, altered_edit, [&](std::uint32_t value) {
+        return after_edit(stored_index, StoredBefore(value)).value;
+    });
+    for (const Touched* t : survivors)
+        sources.first_source[t->new_index.value] = t->new_first.value;
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ public:
         const std::size_t old_size = counted_->words.size();
         for (std::uint32_t k : edit.removed) totals_.total_words -= counted_->counts[k];
         for (const CountedEdit::Added& a : edit.added) totals_.total_words += a.count;
-        if (counted_.use_count() == 1) {
+        if (unshared(counted_)) {
             apply_counted_edit_in_place(*counted_, edit);
         } else {
             std::shared_ptr<CountedWords> counted = recycled(spare_counted_);
@@ -192,7 +192,7 @@ private:
 
     void reorder(Orders& orders, const CountedEdit& edit, SortColumn column) {
         AscendingOrder ascending;
-        if (orders.ascending.use_count() == 1) {  // in place
+        if (unshared(orders.ascending)) {
             ascending.order = std::move(*orders.ascending);
             ascending.tied_with_previous = std::move(orders.tied_with_previous);
             reorder_after_edit(ascending.order, ascending.tied_with_previous, edit, column,
@@ -216,13 +216,23 @@ private:
         }
     }
 
+    // The rule that decides between editing in place and copying. A generation of the
+    // counted words or of an order is shared with every table handed out (and every tool that
+    // holds one): while anyone but the cache holds it, an edit writes a new generation and the
+    // holders keep seeing what they saw; once the cache is its only holder, it is edited in
+    // place, or its buffers take the next generation. Every such choice asks this.
+    template <typename T>
+    static bool unshared(const std::shared_ptr<T>& generation) {
+        return generation && generation.use_count() == 1;
+    }
+
     // The buffers of a generation replaced by the last edit, to write the next one into, once
     // no table shows that generation any more: reusing memory already touched spares the
     // page faults of fresh memory. Else a new object.
     template <typename T>
     static std::shared_ptr<T> recycled(std::shared_ptr<T>& spare) {
         std::shared_ptr<T> taken = std::move(spare);
-        if (taken && taken.use_count() == 1) return taken;
+        if (unshared(taken)) return taken;
         return std::make_shared<T>();
     }
 

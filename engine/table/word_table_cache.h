@@ -1,33 +1,6 @@
 // WordTableCache: the display refresh's computation, reusing every stage that has not changed.
-//
-// The engine's road, from a file to the screen:
-//
-//   file --read_safe_words_tessary (word_list_file: text_codec decodes, csv_format parses and
-//          cleans)--> WordList, the stored list (word_list, one byte arena)
-//        --WordTableCache::refresh--> WordTable (rows in display order, totals)
-//        --> ui/WordTableModel, which paints only the rows on screen.
-//
-// The rules themselves live twice, on purpose:
-// - word_table.h holds them as plain functions on values (alter_temp_tessary,
-//   filter_word_counter, sort_word_counter, cmp_items_words, the edits). They are short, slow and
-//   obviously right, and they are the reference.
-// - This cache runs the same rules fast: word_counting counts the distinct words once per stored
-//   list and alteration (count_words, count_altered), word_orders keeps a stable order per column
-//   (the Word order through word_sort_key's precomputed keys), and a search or filter is one pass
-//   that selects among the distinct words of the kept order.
-// tests/engine/word_table_cache_test.cpp and fuzz/fuzz_table.cpp check that every refresh gives
-// exactly what the plain functions give, over random lists, options, searches, sorts and edits;
-// the driver bench/tessary_bench runs the cached road headless for benchmarks.
-//
-// When a rule changes, change the plain function in word_table.cpp first, then its fast twin:
-// - alteration of one word: append_altered_word (word_counting.cpp);
-// - search and category filter: WorkingSet::select (word_table_cache.cpp);
-// - the word comparison: word_sort_key.cpp, whose keys must order as cmp_items_words does.
-// A new alteration switch is a field of AlterOptions (word_table.h) plus: its step in
-// alter_temp_tessary and in append_altered_word; its answer in the predicates of AlterOptions
-// (none, lower_case_only), which decide the shortcuts taken here; and, if it drops duplicates
-// as Remove Duplicates does, its place in count_altered (every count 1) and in
-// WordTableCache::working_list (the distinct words are the working list).
+// Both roads through it (the open and the edit), where each rule lives and what checks this
+// fast road against the plain rules are mapped in engine/README.md.
 #pragma once
 
 #include <cstdint>
