@@ -77,13 +77,19 @@ public:
     // The slot of the touched word that was at `index` among the altered words.
     std::size_t old_word(AlteredBefore index) {
         const auto [it, inserted] = by_index_.try_emplace(index.value, words_.size());
-        if (inserted) words_.push_back(Touched{.index = index, .word = {}});
+        if (inserted) {
+            words_.emplace_back();
+            words_.back().index = index;
+        }
         return it->second;
     }
     // The slot of a touched word new among the altered words.
     std::size_t new_word(const std::string& word) {
         const auto [it, inserted] = by_word_.try_emplace(word, words_.size());
-        if (inserted) words_.push_back(Touched{.index = {}, .word = word});
+        if (inserted) {
+            words_.emplace_back();
+            words_.back().word = word;
+        }
         return it->second;
     }
     Touched& operator[](std::size_t slot) { return words_[slot]; }
