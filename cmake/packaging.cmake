@@ -5,14 +5,42 @@ if(NOT TESSARY_BUILD_UI OR TESSARY_FUZZ)
     return()
 endif()
 
-set(TESSARY_HOMEPAGE "https://example.org/tessary_analyzer"
-    CACHE STRING "The project's home page, named in the AppStream metadata")
-set(TESSARY_SCREENSHOT_URL "${TESSARY_HOMEPAGE}/window.png"
-    CACHE STRING "Where the published copy of docs/window.png lies")
-set(TESSARY_MAINTAINER "Tessary Analyzer maintainers <maintainers@example.org>"
-    CACHE STRING "The package's maintainer")
+# Where the project is published is not known to the sources, so these are set when the build
+# is configured (cmake -DTESSARY_HOMEPAGE=...). Left empty, the fields they fill are left out of
+# the package rather than filled with a made-up address.
+set(TESSARY_HOMEPAGE "" CACHE STRING
+    "The project's home page: the package's Homepage field and the AppStream homepage link")
+set(TESSARY_SCREENSHOT_URL "" CACHE STRING
+    "Where a published copy of docs/window.png lies: the AppStream screenshot")
+set(TESSARY_MAINTAINER "" CACHE STRING
+    "The package's maintainer, as \"Name <address>\"; empty: the project's name")
 # The release date follows SOURCE_DATE_EPOCH when it is set, so that builds can be reproduced.
 string(TIMESTAMP TESSARY_RELEASE_DATE "%Y-%m-%d" UTC)
+
+# The AppStream elements of the links that are set, as lines of XML (an empty line if none).
+function(tessary_xml_text value out)
+    string(REPLACE "&" "&amp;" value "${value}")
+    string(REPLACE "<" "&lt;" value "${value}")
+    string(REPLACE ">" "&gt;" value "${value}")
+    set(${out} "${value}" PARENT_SCOPE)
+endfunction()
+# Strings rather than a list: an escaped '&' holds a ';'.
+set(TESSARY_METAINFO_LINKS "")
+if(TESSARY_HOMEPAGE)
+    tessary_xml_text("${TESSARY_HOMEPAGE}" homepage)
+    string(APPEND TESSARY_METAINFO_LINKS "  <url type=\"homepage\">${homepage}</url>\n")
+endif()
+if(TESSARY_SCREENSHOT_URL)
+    tessary_xml_text("${TESSARY_SCREENSHOT_URL}" screenshot)
+    string(APPEND TESSARY_METAINFO_LINKS
+           "  <screenshots>\n"
+           "    <screenshot type=\"default\">\n"
+           "      <caption>The main window with a word list open</caption>\n"
+           "      <image>${screenshot}</image>\n"
+           "    </screenshot>\n"
+           "  </screenshots>\n")
+endif()
+string(REGEX REPLACE "\n$" "" TESSARY_METAINFO_LINKS "${TESSARY_METAINFO_LINKS}")
 
 set(TESSARY_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 configure_file(${TESSARY_PACKAGING_DIR}/org.tessary.TessaryAnalyzer.metainfo.xml.in
@@ -43,7 +71,15 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tessary-analyzer)
 set(CPACK_PACKAGE_VENDOR "Tessary Analyzer")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Inspect and clean word lists")
-set(CPACK_PACKAGE_CONTACT "${TESSARY_MAINTAINER}")
+# A Debian package must name a maintainer (CPack stops without one). Unless one is configured,
+# the package names the project itself: a true name, where an invented address would mislead.
+if(TESSARY_MAINTAINER)
+    set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TESSARY_MAINTAINER}")
+else()
+    set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_VENDOR}")
+endif()
+set(CPACK_PACKAGE_CONTACT "${CPACK_DEBIAN_PACKAGE_MAINTAINER}")
+# The Homepage field is optional: CPack leaves it out when this is empty.
 set(CPACK_PACKAGE_HOMEPAGE_URL "${TESSARY_HOMEPAGE}")
 # Install to /usr under DESTDIR, so that the install prefix written into the desktop entry is
 # /usr and not the folder in which CPack stages the files.
@@ -70,3 +106,8 @@ foreach(check desktop_entry metainfo unpacked_program)
                      ${PROJECT_BINARY_DIR}/${CPACK_PACKAGE_NAME}_${PROJECT_VERSION}_*.deb)
     set_tests_properties(package.${check} PROPERTIES FIXTURES_REQUIRED tessary_package)
 endforeach()
+add_test(NAME package.links
+         COMMAND ${PROJECT_SOURCE_DIR}/tests/package/check_package.sh links
+                 ${PROJECT_BINARY_DIR}/${CPACK_PACKAGE_NAME}_${PROJECT_VERSION}_*.deb
+                 "${TESSARY_HOMEPAGE}" "${TESSARY_SCREENSHOT_URL}")
+set_tests_properties(package.links PROPERTIES FIXTURES_REQUIRED tessary_package)

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/unicode/unicode_text.h"
+#include "engine/unicode/utf8.h"
 
 namespace tessary {
 
@@ -24,8 +25,7 @@ std::string_view take_prefix(std::string_view& text, std::size_t limit) {
     if (text.size() > limit) {  // else no more code points than `limit` (never more than bytes)
         std::size_t code_points = 0;
         for (std::size_t i = 0; i < text.size(); ++i) {
-            const bool starts_code_point = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-            if (starts_code_point && code_points++ == limit) {
+            if (!is_continuation_byte(text[i]) && code_points++ == limit) {
                 cut = i;
                 break;
             }

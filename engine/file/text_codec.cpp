@@ -16,8 +16,8 @@
 #include <thread>
 #include <utility>
 
-#include "engine/support/byte_scan.h"
 #include "engine/support/parallel_tasks.h"
+#include "engine/unicode/utf8.h"
 #include "engine/unicode/utf8_validate.h"
 
 namespace tessary {

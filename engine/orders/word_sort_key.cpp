@@ -7,6 +7,7 @@
 
 #include "engine/unicode/code_point_table.h"
 #include "engine/unicode/unicode_text.h"
+#include "engine/unicode/utf8.h"
 
 namespace tessary {
 namespace {
@@ -67,41 +68,6 @@ char* make_room(std::string& out, std::size_t size) {
     return out.data() + start;
 }
 
-bool is_continuation(unsigned char b) noexcept {
-    return (b & 0xC0) == 0x80;
-}
-
-// Decodes the well-formed two-, three- or four-byte sequence at p[i] (lead byte >= 0x80) and
-// advances `i`; false for anything ill-formed (overlong, surrogate, beyond U+10FFFF, cut).
-bool decode_multibyte(const unsigned char* p, std::size_t n, std::size_t& i, char32_t& c) noexcept {
-    const unsigned lead = p[i];
-    const std::size_t left = n - i;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        if (left < 2 || !is_continuation(p[i + 1])) return false;
-        c = ((lead & 0x1Fu) << 6) | (p[i + 1] & 0x3Fu);
-        i += 2;
-        return true;
-    }
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        if (left < 3 || !is_continuation(p[i + 1]) || !is_continuation(p[i + 2])) return false;
-        c = ((lead & 0x0Fu) << 12) | ((p[i + 1] & 0x3Fu) << 6) | (p[i + 2] & 0x3Fu);
-        if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) return false;
-        i += 3;
-        return true;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        if (left < 4 || !is_continuation(p[i + 1]) || !is_continuation(p[i + 2]) ||
-            !is_continuation(p[i + 3]))
-            return false;
-        c = ((lead & 0x07u) << 18) | ((p[i + 1] & 0x3Fu) << 12) | ((p[i + 2] & 0x3Fu) << 6) |
-            (p[i + 3] & 0x3Fu);
-        if (c < 0x10000 || c > 0x10FFFF) return false;
-        i += 4;
-        return true;
-    }
-    return false;
-}
-
 // The key of a well-formed word whose lower-casing is context-free (no U+0130, no capital
 // sigma), one table look-up per BMP character. False, with `out` as it was, otherwise.
 bool append_key_by_table(std::string_view word, std::string& out) {
@@ -118,7 +84,7 @@ bool append_key_by_table(std::string_view word, std::string& out) {
             continue;
         }
         char32_t c;
-        if (!decode_multibyte(p, n, i, c)) {
+        if (!decode_strict(word, i, c)) {
             out.resize(start);
             return false;
         }

@@ -8,6 +8,7 @@
 
 #include "engine/support/byte_scan.h"
 #include "engine/unicode/unicode_text.h"
+#include "engine/unicode/utf8.h"
 
 namespace tessary {
 namespace {

@@ -60,11 +60,6 @@ inline char ascii_lower(char c) noexcept {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c | 0x20) : c;
 }
 
-// A UTF-8 continuation byte, 10xxxxxx: every other byte starts a code point.
-inline bool is_continuation_byte(char c) noexcept {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
 // Appends `n` bytes from `begin` to `out` with A to Z lowered and every other byte as it is.
 inline void append_ascii_lower(const char* begin, std::size_t n, std::string& out) {
     const std::size_t start = out.size();
@@ -95,9 +90,6 @@ std::size_t find_non_ascii(const char* bytes, std::size_t pos, std::size_t size)
 inline bool is_ascii(std::string_view text) noexcept {
     return find_non_ascii(text.data(), 0, text.size()) == text.size();
 }
-
-// The number of UTF-8 continuation bytes; the code points of valid UTF-8 are the others.
-inline std::size_t count_continuation_bytes(std::string_view text) noexcept;
 
 // The number of field separators: commas, CRs and LFs.
 std::size_t count_field_separators(std::string_view text) noexcept;
@@ -144,19 +136,6 @@ constexpr std::uint64_t field_stop_marks(std::uint64_t v) {
 }
 
 }  // namespace swar
-
-inline std::size_t count_continuation_bytes(std::string_view text) noexcept {
-    // A continuation byte has its top bit set and the next one clear; eight bytes at a time.
-    std::size_t continuations = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        const std::uint64_t chunk = load64(text.data() + i);
-        continuations +=
-            static_cast<std::size_t>(std::popcount(chunk & ~(chunk << 1) & swar::repeated(0x80)));
-    }
-    for (; i < text.size(); ++i) continuations += is_continuation_byte(text[i]);
-    return continuations;
-}
 
 inline constexpr auto field_stop_bytes = stop_byte_table(",\r\n");
 

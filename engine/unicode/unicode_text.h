@@ -15,10 +15,6 @@ namespace tessary {
 // Number of code points of valid UTF-8 text.
 std::size_t code_point_length(std::string_view utf8) noexcept;
 
-// Decodes the code point starting at `pos` (which must be < utf8.size()) and advances `pos`
-// past it. A malformed or truncated sequence gives U+FFFD and advances one byte.
-char32_t next_code_point(std::string_view utf8, std::size_t& pos) noexcept;
-
 // Default full lower-case mapping with the Final_Sigma rule, no language-specific rules.
 std::string to_lower(std::string_view utf8);
 

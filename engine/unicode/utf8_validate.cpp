@@ -10,14 +10,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/unicode/utf8.h"
+
 namespace tessary {
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
-
-bool is_continuation(unsigned char c) noexcept {
-    return (c & 0xC0) == 0x80;
-}
 
 // The length of the valid multi-byte sequence starting at p[0] (a byte >= 0x80), or 0.
 // Second-byte ranges follow the Unicode table of well-formed sequences, which rules out
@@ -42,7 +40,7 @@ std::size_t valid_sequence_length(const unsigned char* p, std::size_t available)
     }
     if (available < length || p[1] < low || p[1] > high) return 0;
     for (std::size_t k = 2; k < length; ++k) {
-        if (!is_continuation(p[k])) return 0;
+        if (!is_continuation_byte(p[k])) return 0;
     }
     return length;
 }
@@ -128,7 +126,7 @@ bool ends_inside_a_sequence(__m128i block) noexcept {
 std::size_t restart_before(const unsigned char* p, std::size_t pos) noexcept {
     if (pos == 0) return 0;
     std::size_t start = pos - 1;
-    for (int k = 0; k < 3 && start > 0 && is_continuation(p[start]); ++k) --start;
+    for (int k = 0; k < 3 && start > 0 && is_continuation_byte(p[start]); ++k) --start;
     return start;
 }
 

@@ -6,6 +6,9 @@
 #     metainfo          the AppStream metadata passes appstreamcli validate (no network)
 #     unpacked_program  the program, started headless as the entry starts it (Exec= in Path=),
 #                       finds its icon; started elsewhere it says that it has none
+#   tests/package/check_package.sh links 'PACKAGE_GLOB' HOMEPAGE SCREENSHOT_URL
+#     links             the homepage and the screenshot appear exactly where they were
+#                       configured (empty: nowhere), and nothing names a placeholder domain
 set -euo pipefail
 check=$1
 shopt -s nullglob
@@ -54,6 +57,31 @@ case $check in
         grep -q "$missing_icon" <<<"$elsewhere" ||
             { echo "started outside Path=, the program did not report a missing icon" >&2; exit 1; }
         echo "the program finds its icon in Path=, and reports it missing elsewhere"
+        ;;
+    links)
+        homepage=$3
+        screenshot=$4
+        fields=$(dpkg-deb -f "${packages[0]}")
+        echo "$fields"
+        if grep -inE 'example\.(org|com|net)' - "$metainfo" "$entry" <<<"$fields"; then
+            echo "the package names a placeholder domain (a build folder configured earlier may" \
+                 "still cache one: cmake -U TESSARY_HOMEPAGE -U TESSARY_SCREENSHOT_URL" \
+                 "-U TESSARY_MAINTAINER BUILD_DIR)" >&2
+            exit 1
+        fi
+        [[ -n $(dpkg-deb -f "${packages[0]}" Maintainer) ]] || { echo "no Maintainer field" >&2; exit 1; }
+        [[ $(dpkg-deb -f "${packages[0]}" Homepage) == "$homepage" ]] ||
+            { echo "the Homepage field is not '$homepage'" >&2; exit 1; }
+        # Present exactly when configured, and never empty.
+        expect_element() {
+            local found=0
+            grep -q "<$1[ >]" "$metainfo" && found=1
+            [[ $found -eq $([[ -n $2 ]] && echo 1 || echo 0) ]] ||
+                { echo "the metadata's <$1> does not follow the configured '$2'" >&2; return 1; }
+        }
+        expect_element url "$homepage"
+        expect_element screenshots "$screenshot"
+        echo "homepage '${homepage}' and screenshot '${screenshot}' appear as configured"
         ;;
     *)
         echo "unknown check: $check" >&2

@@ -27,7 +27,6 @@ TEST(ByteScan, AsciiByteTestsHoldForEveryByte) {
         EXPECT_EQ(is_ascii_letter(c), upper || lower);
         EXPECT_EQ(is_ascii_digit(c), value >= '0' && value <= '9');
         EXPECT_EQ(ascii_lower(c), upper ? static_cast<char>(value + 32) : c);
-        EXPECT_EQ(is_continuation_byte(c), value >= 0x80 && value < 0xC0);
     }
 }
 
@@ -137,17 +136,6 @@ TEST(ByteScan, FindNonAsciiGivesTheFirstHighByteInBothForms) {
         const std::size_t bounded = std::min(expected, bound);
         ASSERT_EQ(find_non_ascii(c.text.data(), c.from, bound), bounded);
         ASSERT_EQ(scalar::find_non_ascii(c.text.data(), c.from, bound), bounded);
-    }
-}
-
-TEST(ByteScan, CountsContinuationBytes) {
-    for (const Placement& c : scan_cases(kNonAscii)) {
-        const std::string_view text = std::string_view(c.text).substr(c.from);
-        SCOPED_TRACE(trace(text));
-        ASSERT_EQ(count_continuation_bytes(text),
-                  static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char b) {
-                      return (static_cast<unsigned char>(b) & 0xC0) == 0x80;
-                  })));
     }
 }
 

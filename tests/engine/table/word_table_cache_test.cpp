@@ -13,6 +13,7 @@
 #include "engine/edits/edit_history.h"
 #include "engine/orders/word_sort_key.h"
 #include "engine/unicode/unicode_text.h"
+#include "engine/unicode/utf8.h"
 
 namespace tessary {
 namespace {

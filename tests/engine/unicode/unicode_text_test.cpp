@@ -110,21 +110,6 @@ TEST(UnicodeText, LengthCountsCodePoints) {
     }
 }
 
-TEST(UnicodeText, NextCodePointDecodesAndSurvivesMalformedBytes) {
-    const std::string text = "a\u00E9\u20AC\U0001D538";
-    std::vector<char32_t> decoded;
-    for (std::size_t pos = 0; pos < text.size();) decoded.push_back(next_code_point(text, pos));
-    EXPECT_EQ(decoded, (std::vector<char32_t>{U'a', 0xE9, 0x20AC, 0x1D538}));
-
-    const std::string malformed[] = {"\xC3", "\x80", "\xE2\x82", "\xFF", "\xC3(", "\xF0\x9D\x94"};
-    for (const std::string& bytes : malformed) {
-        SCOPED_TRACE(testing::PrintToString(bytes));
-        std::size_t pos = 0;
-        EXPECT_EQ(next_code_point(bytes, pos), U'\uFFFD');
-        EXPECT_EQ(pos, 1u);
-    }
-}
-
 struct CharacterClass {
     char32_t c;
     bool letter;
