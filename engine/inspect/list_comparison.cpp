@@ -1,0 +1,225 @@
+// The comparison of two lists' distinct words through one hash table over the reference's
+// words (or their lower-cased forms), and the edits that act on it.
+#include "engine/inspect/list_comparison.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "engine/file/text_codec.h"
+#include "engine/support/word_hash.h"
+
+namespace tessary {
+namespace {
+
+// The words of `counted` in buffers of exactly their size: the counting reserves room for a whole
+// list's growth, which a reference that is never edited does not need.
+CountedWords compacted(CountedWords counted) {
+    CountedWords tight;
+    std::string bytes;
+    bytes.reserve(counted.words.byte_size());
+    WordEnds ends;
+    ends.reserve(counted.words.size());
+    for (std::string_view word : counted.words) {
+        bytes.append(word);
+        ends.push_back(bytes.size());
+    }
+    tight.words = WordList(std::move(bytes), std::move(ends));
+    tight.counts.assign(counted.counts.begin(), counted.counts.end());
+    return tight;
+}
+
+// The reference's keys in an open-addressing table of indices, at most half full; equal keys
+// (spellings that lower-case alike) share the index of the first of them, their group.
+class KeyTable {
+public:
+    explicit KeyTable(const WordList& keys) : keys_(keys) {
+        std::size_t capacity = 16;
+        while (capacity < keys.size() * 2) capacity *= 2;
+        slots_.assign(capacity, 0);
+        group_.resize(keys.size());
+        for (std::size_t j = 0; j < keys.size(); ++j) group_[j] = insert(keys[j], j);
+    }
+
+    static constexpr std::uint32_t kMissing = std::numeric_limits<std::uint32_t>::max();
+
+    std::uint32_t group_of(std::size_t j) const noexcept { return group_[j]; }
+
+    void prefetch(std::uint64_t hash) const noexcept { __builtin_prefetch(&slots_[hash & mask()]); }
+
+    // The group of `key`, or kMissing.
+    std::uint32_t find(std::string_view key, std::uint64_t hash) const noexcept {
+        for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
+            const std::uint32_t slot = slots_[i];
+            if (slot == 0) return kMissing;
+            if (keys_[slot - 1] == key) return slot - 1;
+        }
+    }
+
+private:
+    std::size_t mask() const noexcept { return slots_.size() - 1; }
+
+    std::uint32_t insert(std::string_view key, std::size_t j) {
+        for (std::size_t i = hash_word(key) & mask();; i = (i + 1) & mask()) {
+            const std::uint32_t slot = slots_[i];
+            if (slot == 0) {
+                slots_[i] = static_cast<std::uint32_t>(j + 1);
+                return static_cast<std::uint32_t>(j);
+            }
+            if (keys_[slot - 1] == key) return slot - 1;
+        }
+    }
+
+    const WordList& keys_;
+    std::vector<std::uint32_t> slots_;  // key index + 1; 0 is empty
+    std::vector<std::uint32_t> group_;
+};
+
+// The words of `side` whose flag equals `wanted`, in order, with their counts.
+ComparedPart part_of(const CountedWords& side, const std::vector<std::uint8_t>& flags,
+                     std::uint8_t wanted) {
+    std::size_t words = 0;
+    std::size_t bytes = 0;
+    for (std::size_t k = 0; k < flags.size(); ++k) {
+        if (flags[k] != wanted) continue;
+        ++words;
+        bytes += side.words[k].size();
+    }
+    ComparedPart part;
+    std::string arena;
+    arena.reserve(bytes);
+    WordEnds ends;
+    ends.reserve(words);
+    part.words.counts.reserve(words);
+    for (std::size_t k = 0; k < flags.size(); ++k) {
+        if (flags[k] != wanted) continue;
+        arena.append(side.words[k]);
+        ends.push_back(arena.size());
+        part.words.counts.push_back(side.counts[k]);
+        part.occurrences += side.counts[k];
+    }
+    part.words.words = WordList(std::move(arena), std::move(ends));
+    return part;
+}
+
+// For each word of `here_keys`, whether the table holds it (1) or not (0); marks the groups
+// found in `group_found`. False when `stop` was set on the way.
+bool find_here_words(const WordList& here_keys, const KeyTable& table,
+                     std::vector<std::uint8_t>& found, std::vector<std::uint8_t>& group_found,
+                     const std::atomic<bool>* stop) {
+    // Lookups in batches whose slots are fetched first, so their cache misses overlap.
+    constexpr std::size_t kBatch = 64;
+    constexpr std::size_t kStopCheck = std::size_t{1} << 16;
+    std::array<std::uint64_t, kBatch> hashes;
+    found.assign(here_keys.size(), 0);
+    for (std::size_t begin = 0; begin < here_keys.size(); begin += kBatch) {
+        if (stop != nullptr && begin % kStopCheck == 0 && stop->load()) return false;
+        const std::size_t n = std::min(kBatch, here_keys.size() - begin);
+        for (std::size_t j = 0; j < n; ++j) {
+            hashes[j] = hash_word(here_keys[begin + j]);
+            table.prefetch(hashes[j]);
+        }
+        for (std::size_t j = 0; j < n; ++j) {
+            const std::uint32_t group = table.find(here_keys[begin + j], hashes[j]);
+            if (group == KeyTable::kMissing) continue;
+            found[begin + j] = 1;
+            group_found[group] = 1;
+        }
+    }
+    return true;
+}
+
+std::vector<std::string> words_of(const ComparedPart& part) {
+    return part.words.words.to_vector();
+}
+
+}  // namespace
+
+CountedWords read_reference(const std::string& path, const WorkHooks& hooks) {
+    return read_reference(path, platform_codeset(), hooks);
+}
+
+CountedWords read_reference(const std::string& path, std::string_view codeset,
+                            const WorkHooks& hooks) {
+    // No question: the cleaned words are compared, and nothing is ever written back.
+    CountedWords counted;
+    {
+        ReadOutcome read = read_safe_words_tessary(path, YesNoQuestion(), codeset, hooks);
+        try {
+            counted = count_words(read.words);
+        } catch (const std::bad_alloc&) {
+            throw ReadError(ReadFailure::Other, path + ": not enough memory");
+        }
+    }  // the list as read is let go before the compact copy is made
+    try {
+        return compacted(std::move(counted));
+    } catch (const std::bad_alloc&) {
+        throw ReadError(ReadFailure::Other, path + ": not enough memory");
+    }
+}
+
+ListComparison compare_lists(const CountedWords& here, const CountedWords& there, bool match_case,
+                             const std::atomic<bool>* stop) {
+    if (there.words.size() >= std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("too many distinct words in the reference");
+    // Without Match Case both sides are compared through their lower-cased forms.
+    const WordList there_lowered = match_case ? WordList() : lower_words(there.words);
+    const WordList here_lowered = match_case ? WordList() : lower_words(here.words);
+    const WordList& there_keys = match_case ? there.words : there_lowered;
+    const WordList& here_keys = match_case ? here.words : here_lowered;
+
+    const KeyTable table(there_keys);
+    std::vector<std::uint8_t> here_found;
+    std::vector<std::uint8_t> group_found(there_keys.size(), 0);
+    if (!find_here_words(here_keys, table, here_found, group_found, stop)) return {};
+    std::vector<std::uint8_t> there_found(there_keys.size(), 0);
+    for (std::size_t j = 0; j < there_keys.size(); ++j)
+        there_found[j] = group_found[table.group_of(j)];
+
+    ListComparison comparison;
+    comparison.only_here = part_of(here, here_found, 0);
+    comparison.both = part_of(here, here_found, 1);
+    comparison.only_there = part_of(there, there_found, 0);
+    for (std::size_t j = 0; j < there_found.size(); ++j) {
+        if (there_found[j] == 0) continue;
+        ++comparison.both_there_distinct;
+        comparison.both_there_occurrences += there.counts[j];
+    }
+    return comparison;
+}
+
+std::string_view compare_action_name(CompareAction action) {
+    switch (action) {
+        case CompareAction::RemoveFound:
+            return "remove-found";
+        case CompareAction::KeepFound:
+            return "keep-found";
+        case CompareAction::AddMissing:
+            return "add-missing";
+    }
+    return "remove-found";
+}
+
+const ComparedPart& action_part(const ListComparison& comparison, CompareAction action) {
+    switch (action) {
+        case CompareAction::RemoveFound:
+            return comparison.both;
+        case CompareAction::KeepFound:
+            return comparison.only_here;
+        case CompareAction::AddMissing:
+            return comparison.only_there;
+    }
+    return comparison.both;
+}
+
+EditStep apply_compare_action(WordList& list, const ListComparison& comparison,
+                              CompareAction action) {
+    const std::vector<std::string> words = words_of(action_part(comparison, action));
+    if (action == CompareAction::AddMissing) return append_entries(list, words);
+    return remove_entries(list, words);
+}
+
+}  // namespace tessary

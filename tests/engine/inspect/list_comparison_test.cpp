@@ -1,0 +1,303 @@
+// The list comparison and its actions against plain set code, and the reading of a reference.
+#include "engine/inspect/list_comparison.h"
+#include "temp_dir.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/unicode/unicode_text.h"
+
+namespace tessary {
+namespace {
+
+using Words = std::vector<std::string>;
+using Counted = std::vector<std::pair<std::string, std::uint64_t>>;
+
+// ---- The plain rules ----
+
+Counted plain_distinct(const Words& list) {
+    Counted distinct;
+    std::map<std::string, std::size_t> at;
+    for (const std::string& word : list) {
+        const auto [it, added] = at.emplace(word, distinct.size());
+        if (added) distinct.emplace_back(word, 0);
+        ++distinct[it->second].second;
+    }
+    return distinct;
+}
+
+std::string key_of(const std::string& word, bool match_case) {
+    return match_case ? word : to_lower(word);
+}
+
+std::set<std::string> keys_of(const Words& list, bool match_case) {
+    std::set<std::string> keys;
+    for (const std::string& word : list) keys.insert(key_of(word, match_case));
+    return keys;
+}
+
+// The distinct words of `side` whose key `keys` holds (`found`) or not, with their counts.
+Counted plain_part(const Words& side, const std::set<std::string>& keys, bool match_case,
+                   bool found) {
+    Counted part;
+    for (const auto& [word, count] : plain_distinct(side))
+        if (keys.contains(key_of(word, match_case)) == found) part.emplace_back(word, count);
+    return part;
+}
+
+Words plain_kept(const Words& list, const std::set<std::string>& keys, bool match_case,
+                 bool keep_found) {
+    Words kept;
+    for (const std::string& word : list)
+        if (keys.contains(key_of(word, match_case)) == keep_found) kept.push_back(word);
+    return kept;
+}
+
+Words plain_action(const Words& here, const Words& there, bool match_case, CompareAction action) {
+    const std::set<std::string> there_keys = keys_of(there, match_case);
+    switch (action) {
+        case CompareAction::RemoveFound:
+            return plain_kept(here, there_keys, match_case, false);
+        case CompareAction::KeepFound:
+            return plain_kept(here, there_keys, match_case, true);
+        case CompareAction::AddMissing:
+            break;
+    }
+    Words added = here;
+    for (const auto& [word, count] :
+         plain_part(there, keys_of(here, match_case), match_case, false))
+        added.push_back(word);
+    return added;
+}
+
+// ---- Helpers ----
+
+Counted counted_of(const CountedWords& counted) {
+    Counted out;
+    for (std::size_t k = 0; k < counted.words.size(); ++k)
+        out.emplace_back(std::string(counted.words[k]), counted.counts[k]);
+    return out;
+}
+
+std::uint64_t occurrences(const Counted& part) {
+    std::uint64_t total = 0;
+    for (const auto& entry : part) total += entry.second;
+    return total;
+}
+
+// Spellings that meet only without Match Case, with the cases where full lower-casing differs
+// from the simple one (ß, final sigma, dotted capital I, title-case digraphs).
+const Words kPool = {"apple",    "Apple",    "APPLE",    "éclair", "Éclair", "ÉCLAIR",
+                     "straße",   "STRASSE",  "strasse",  "ΟΔΟΣ",   "οδος",   "οδοσ",
+                     "İstanbul", "i̇stanbul", "istanbul", "Ǆemal",  "ǅemal",  "ǆemal",
+                     "пример",   "ПРИМЕР",   "x",        "y",      "日本",   "z-9"};
+
+Words random_list(std::mt19937& random, std::size_t size, std::size_t pool_size) {
+    std::uniform_int_distribution<std::size_t> pick(0, pool_size - 1);
+    Words list;
+    for (std::size_t i = 0; i < size; ++i) list.push_back(kPool[pick(random) % kPool.size()]);
+    return list;
+}
+
+struct RandomPair {
+    Words here;
+    Words there;
+};
+
+std::vector<RandomPair> random_pairs() {
+    std::mt19937 random(20270103);
+    std::vector<RandomPair> pairs{{{}, {}}, {{"a"}, {}}, {{}, {"a", "a"}}};
+    for (int round = 0; round < 150; ++round) {
+        const std::size_t pool = 1 + random() % kPool.size();
+        pairs.push_back(
+            {random_list(random, random() % 40, pool), random_list(random, random() % 40, pool)});
+    }
+    return pairs;
+}
+
+// ---- The comparison ----
+
+TEST(ListComparison, PartsEqualPlainSetsOnRandomLists) {
+    for (const bool match_case : {true, false}) {
+        for (const RandomPair& pair : random_pairs()) {
+            SCOPED_TRACE(::testing::Message()
+                         << "match case " << match_case << ", " << pair.here.size() << " here, "
+                         << pair.there.size() << " there");
+            const ListComparison got = compare_lists(count_words(WordList(pair.here)),
+                                                     count_words(WordList(pair.there)), match_case);
+            const auto here_keys = keys_of(pair.here, match_case);
+            const auto there_keys = keys_of(pair.there, match_case);
+            const Counted only_here = plain_part(pair.here, there_keys, match_case, false);
+            const Counted both = plain_part(pair.here, there_keys, match_case, true);
+            const Counted both_there = plain_part(pair.there, here_keys, match_case, true);
+            const Counted only_there = plain_part(pair.there, here_keys, match_case, false);
+            EXPECT_EQ(counted_of(got.only_here.words), only_here);
+            EXPECT_EQ(counted_of(got.both.words), both);
+            EXPECT_EQ(counted_of(got.only_there.words), only_there);
+            EXPECT_EQ(got.only_here.occurrences, occurrences(only_here));
+            EXPECT_EQ(got.both.occurrences, occurrences(both));
+            EXPECT_EQ(got.only_there.occurrences, occurrences(only_there));
+            EXPECT_EQ(got.both_there_distinct, both_there.size());
+            EXPECT_EQ(got.both_there_occurrences, occurrences(both_there));
+        }
+    }
+}
+
+TEST(ListComparison, MatchCaseDecidesWhetherSpellingsMeet) {
+    const CountedWords here = count_words(WordList{"Straße", "straße", "ΟΔΟΣ"});
+    const CountedWords there = count_words(WordList{"STRASSE", "straße", "οδος", "οδος"});
+    const ListComparison exact = compare_lists(here, there, true);
+    EXPECT_EQ(counted_of(exact.both.words), (Counted{{"straße", 1}}));
+    EXPECT_EQ(exact.both_there_distinct, 1u);
+    const ListComparison folded = compare_lists(here, there, false);
+    // "Straße" and "straße" both meet "straße"; final sigma makes ΟΔΟΣ meet οδος.
+    EXPECT_EQ(counted_of(folded.both.words), (Counted{{"Straße", 1}, {"straße", 1}, {"ΟΔΟΣ", 1}}));
+    EXPECT_EQ(folded.both_there_distinct, 2u);
+    EXPECT_EQ(folded.both_there_occurrences, 3u);
+    EXPECT_EQ(counted_of(folded.only_there.words), (Counted{{"STRASSE", 1}}));
+}
+
+TEST(ListComparison, StopGivesUpEarly) {
+    std::vector<std::string> many;
+    for (int i = 0; i < 1000; ++i) many.push_back("w" + std::to_string(i));
+    const CountedWords counted = count_words(WordList(many));
+    const std::atomic<bool> stop{true};
+    const ListComparison stopped = compare_lists(counted, counted, true, &stop);
+    EXPECT_EQ(stopped.both.distinct(), 0u);
+    EXPECT_EQ(compare_lists(counted, counted, true).both.distinct(), 1000u);
+}
+
+// ---- The actions ----
+
+TEST(ListComparison, ActionsEqualPlainEditsAndUndoExactly) {
+    for (const CompareAction action :
+         {CompareAction::RemoveFound, CompareAction::KeepFound, CompareAction::AddMissing}) {
+        for (const bool match_case : {true, false}) {
+            for (const RandomPair& pair : random_pairs()) {
+                SCOPED_TRACE(::testing::Message()
+                             << compare_action_name(action) << ", match case " << match_case);
+                WordList list(pair.here);
+                const ListComparison comparison =
+                    compare_lists(count_words(list), count_words(WordList(pair.there)), match_case);
+                const EditStep step = apply_compare_action(list, comparison, action);
+                const Words expected = plain_action(pair.here, pair.there, match_case, action);
+                EXPECT_EQ(list.to_vector(), expected);
+                EXPECT_EQ(step.changes_list(), expected != pair.here);
+                undo_step(list, step);
+                EXPECT_EQ(list.to_vector(), pair.here);
+                redo_step(list, step);
+                EXPECT_EQ(list.to_vector(), expected);
+            }
+        }
+    }
+}
+
+TEST(ListComparison, AddMissingKeepsTheReferenceOrderAndSpelling) {
+    WordList list{"b"};
+    const ListComparison comparison =
+        compare_lists(count_words(list), count_words(WordList{"Éa", "b", "c", "Éa", "éA"}), false);
+    apply_compare_action(list, comparison, CompareAction::AddMissing);
+    EXPECT_EQ(list.to_vector(), (Words{"b", "Éa", "c", "éA"}));
+}
+
+// ---- Reading the reference ----
+
+struct FileStamp {
+    std::string bytes;
+    timespec modified{};
+};
+
+FileStamp stamp_of(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    FileStamp stamp;
+    stamp.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) ADD_FAILURE() << "cannot stat " << path;
+    stamp.modified = info.st_mtim;
+    return stamp;
+}
+
+void expect_unchanged(const FileStamp& before, const std::string& path) {
+    const FileStamp after = stamp_of(path);
+    EXPECT_EQ(after.bytes, before.bytes);
+    EXPECT_EQ(after.modified.tv_sec, before.modified.tv_sec);
+    EXPECT_EQ(after.modified.tv_nsec, before.modified.tv_nsec);
+}
+
+TEST(ReadReference, CleansInMemoryAndNeverWritesTheFile) {
+    TempDir dir;
+    const std::string path = dir.file("reference.csv");
+    // Blank fields, a tab and a line feed inside quotes: a clean-up the open would ask about.
+    write_bytes(path, "apple,,pear\n\"ki\twi\",apple\n\"li\nme\",,é\n\n");
+    const FileStamp before = stamp_of(path);
+    const CountedWords reference = read_reference(path, "UTF-8", {});
+    EXPECT_EQ(counted_of(reference),
+              (Counted{{"apple", 2}, {"pear", 1}, {"kiwi", 1}, {"lime", 1}, {"é", 1}}));
+    expect_unchanged(before, path);
+    // No action touches it either: they edit the stored list only.
+    for (const CompareAction action :
+         {CompareAction::RemoveFound, CompareAction::KeepFound, CompareAction::AddMissing}) {
+        WordList list{"apple", "fig", "APPLE"};
+        apply_compare_action(list, compare_lists(count_words(list), reference, false), action);
+        expect_unchanged(before, path);
+    }
+}
+
+TEST(ReadReference, KeepsOnlyTheDistinctWordsInBuffersOfTheirSize) {
+    TempDir dir;
+    const std::string path = dir.file("reference.csv");
+    std::string text;
+    for (int i = 0; i < 200'000; ++i) text += "word" + std::to_string(i % 1000) + "\n";
+    write_bytes(path, text);
+    const CountedWords reference = read_reference(path, "UTF-8", {});
+    ASSERT_EQ(reference.words.size(), 1000u);
+    EXPECT_EQ(reference.counts, std::vector<std::uint64_t>(1000, 200));
+    EXPECT_LE(reference.counts.capacity(), 1000u);
+}
+
+TEST(ReadReference, FailsAsTheReaderDoes) {
+    TempDir dir;
+    const struct {
+        const char* name;
+        const char* bytes;  // null: no file
+        std::size_t size;
+        ReadFailure failure;
+    } cases[] = {
+        {"missing", nullptr, 0, ReadFailure::NotFound},
+        {"undecodable", "ok\nab\xFF\n", 6, ReadFailure::Undecodable},
+        {"NUL character", "a\0b", 3, ReadFailure::Other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(std::string(c.name) + ".csv");
+        if (c.bytes != nullptr) write_bytes(path, std::string(c.bytes, c.size));
+        try {
+            read_reference(path, "UTF-8", {});
+            ADD_FAILURE() << "no error";
+        } catch (const ReadError& error) {
+            EXPECT_EQ(error.failure(), c.failure);
+        }
+    }
+}
+
+TEST(ReadReference, StopsWhenCancelled) {
+    TempDir dir;
+    const std::string path = dir.file("reference.csv");
+    write_bytes(path, "a,b\n");
+    const std::atomic<bool> cancel{true};
+    EXPECT_THROW(read_reference(path, "UTF-8", WorkHooks{.cancel = &cancel}), ReadCancelled);
+}
+
+}  // namespace
+}  // namespace tessary
