@@ -16,12 +16,16 @@ namespace {
 constexpr const char* usage_text =
     "usage: generate_words [--words N] [--vocabulary V] [--exponent S] [--seed N]\n"
     "                      [--max-record-words K] [--script NAME] [--output FILE]\n"
+    "                      [--reference-pair]\n"
     "Writes N words drawn from V distinct words, rank r with weight r^-S, in records of\n"
     "1..K comma-separated words with CR LF line ends, to FILE or standard output.\n"
     "Defaults: 10000000 words, 2400000 distinct (about 1.6 million of them drawn),\n"
     "exponent 0.9, seed 1, 6 words per record at most: about 100 MB.\n"
     "--script: ascii (the default: mostly English, a few words in other scripts), cyrillic,\n"
-    "greek, latin (accented), cjk, or mixed (the five in equal parts).\n";
+    "greek, latin (accented), cjk, or mixed (the five in equal parts).\n"
+    "--reference-pair: the reference of a comparison benchmark against the list of the same\n"
+    "options without it: the words of odd Zipf rank are replaced by words of a second\n"
+    "vocabulary, so about half of its distinct words are shared.\n";
 
 struct Arguments {
     tessary::bench::GeneratorOptions options;
@@ -43,6 +47,10 @@ Arguments parse_arguments(int argc, char** argv) {
     auto& o = args.options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view name = argv[i];
+        if (name == "--reference-pair") {
+            o.reference_pair = true;
+            continue;
+        }
         if (i + 1 >= argc) throw std::invalid_argument(std::string(name) + " needs a value");
         const std::string_view value = argv[++i];
         if (name == "--words") {

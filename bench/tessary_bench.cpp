@@ -15,6 +15,7 @@
 #include <string_view>
 #include <utility>
 
+#include "bench/driver_compare.h"
 #include "engine/edits/edit_history.h"
 #include "engine/file/word_list_file.h"
 #include "engine/rules/word_table.h"
@@ -30,7 +31,9 @@ constexpr const char* usage_text =
     "                     [--search TEXT] [--match-case] [--match-word]\n"
     "                     [--filter all|alpha|non-alpha] [--sort Word|Length|Count]\n"
     "                     [--order asc|desc] [--rows N] [--write OUT] [--times]\n"
-    "                     [--edit-steps N]\n"
+    "                     [--edit-steps N] [--compare OTHER [--compare-match-case]\n"
+    "                     [--compare-action remove-found|keep-found|add-missing]\n"
+    "                     [--compare-summary]]\n"
     "\n"
     "Reads FILE (the clean-up question answered No) and prints '#cleanup BLANKS TABS', one\n"
     "line 'word<TAB>length<TAB>count' per table row in table order (the first N with --rows),\n"
@@ -82,6 +85,7 @@ struct DriverOptions {
     bool times = false;
     std::size_t edit_steps = 0;
     bool help = false;
+    bench::CompareOptions compare;
 };
 
 CategoryFilter parse_filter(std::string_view text) {
@@ -104,6 +108,16 @@ std::size_t parse_rows(std::string_view text) {
         throw UsageError("--rows takes a number");
     }
     return rows;
+}
+
+// The comparison's options, whose bad values are usage errors.
+template <typename Value>
+bool compare_option(std::string_view arg, Value& value, bench::CompareOptions& options) {
+    try {
+        return bench::parse_compare_option(arg, value, options);
+    } catch (const std::invalid_argument& e) {
+        throw UsageError(e.what());
+    }
 }
 
 DriverOptions parse_arguments(int argc, char** argv) {
@@ -147,6 +161,7 @@ DriverOptions parse_arguments(int argc, char** argv) {
             o.edit_steps = parse_rows(value());
         } else if (arg == "--times") {
             o.times = true;
+        } else if (compare_option(arg, value, o.compare)) {
         } else if (arg.starts_with("--") || have_path) {
             throw UsageError("unexpected argument " + std::string(arg));
         } else {
@@ -155,6 +170,11 @@ DriverOptions parse_arguments(int argc, char** argv) {
         }
     }
     if (!have_path && !o.help) throw UsageError("no FILE given");
+    try {
+        bench::check_compare_options(o.compare);
+    } catch (const std::invalid_argument& e) {
+        throw UsageError(e.what());
+    }
     if (o.sort.selected_col != SortColumn::None || order)
         o.sort.sorting_order = order.value_or(SortOrder::Asc);
     return o;
@@ -413,6 +433,12 @@ int run(const DriverOptions& o) {
     WordTableCache cache;
     WordTable table = o.times ? timed_refresh(cache, stored, o, timer)
                               : cache.refresh(stored, o.alter, o.view, o.sort);
+    if (!o.compare.path.empty()) {
+        // The comparison's action edits the stored list before the table is printed or saved.
+        const auto refresh = [&] { table = cache.refresh(stored, o.alter, o.view, o.sort); };
+        const auto report = [&](std::string_view name, double ms) { timer.report(name, ms); };
+        if (!bench::run_comparison(o.compare, *stored, cache, refresh, report)) return 1;
+    }
     // Kept before the timed interactions below, which replace the cache's working list.
     const std::shared_ptr<const WordList> working = cache.working_list();
     if (o.times) time_interactions(cache, stored, o, timer);
@@ -445,6 +471,7 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(usage_text, stdout);
+        std::fputs(bench::compare_usage_text, stdout);
         return 0;
     }
     try {

@@ -421,9 +421,14 @@ void generate_word_list(const GeneratorOptions& options,
             "vocabulary must be 1..2^32-1 and records hold at least 1 word");
     }
     Random random(options.seed);
-    const std::vector<std::string> vocabulary =
-        make_vocabulary(random, options.script, options.vocabulary);
+    // The first `vocabulary` words of a larger vocabulary are those of the plain one.
+    const std::vector<std::string> vocabulary = make_vocabulary(
+        random, options.script, options.vocabulary * (options.reference_pair ? 2 : 1));
     const ZipfSampler sampler(options.vocabulary, options.exponent);
+    const auto word_of_rank = [&](std::uint32_t rank) -> const std::string& {
+        const bool other = options.reference_pair && rank % 2 == 1;
+        return vocabulary[other ? options.vocabulary + rank : rank];
+    };
 
     constexpr std::size_t chunk_bytes = 1 << 20;
     std::string chunk;
@@ -436,7 +441,7 @@ void generate_word_list(const GeneratorOptions& options,
         in_record = std::min(in_record, options.words - written);
         for (std::uint64_t i = 0; i < in_record; ++i) {
             if (i > 0) chunk += ',';
-            const std::string& word = vocabulary[sampler.draw(random)];
+            const std::string& word = word_of_rank(sampler.draw(random));
             append_field(chunk, word, needs_quotes(word) || random.chance(0.01));
         }
         chunk += "\r\n";

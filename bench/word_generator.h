@@ -23,6 +23,10 @@ struct GeneratorOptions {
     std::uint64_t seed = 1;
     unsigned max_record_words = 6;  // each record holds 1..max_record_words words
     Script script = Script::Ascii;
+    // The reference of a comparison benchmark: the words of even rank are those of the list of
+    // the same options without this, the words of odd rank come from a second vocabulary made
+    // after the first, so the two lists share about half of this one's distinct words.
+    bool reference_pair = false;
 };
 
 // Writes the whole file, record after record with CR LF line ends, handing it to `sink`
