@@ -86,6 +86,11 @@ public:
     // An edit of the stored list made by a tool, run as the edit commands run theirs: one undo
     // step, the unsaved flag, the display refresh. `edit` edits the list in place.
     void apply_tool_edit(const char* name, const std::function<EditStep(WordList&)>& edit);
+    // A tool's own read or write of a file, off the GUI thread as the open's read and the
+    // save run theirs, with the same progress (and Cancel, when `label` offers it).
+    void run_tool_work(const WorkLabel& label, const std::function<void(const WorkHooks&)>& work) {
+        work_off_gui_thread(label, work);
+    }
 
     // The questions that need a person. They default to the real dialogs; tests replace them.
     YesNoQuestion ask_cleanup;                                 // clean-up after a read
