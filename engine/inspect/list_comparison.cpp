@@ -50,6 +50,18 @@ public:
 
     void prefetch(std::uint64_t hash) const noexcept { __builtin_prefetch(&slots_[hash & mask()]); }
 
+    // Fetches where the key in the first slot probed for `hash` lies, once that slot arrived.
+    void prefetch_key_bounds(std::uint64_t hash) const noexcept {
+        const std::uint32_t slot = slots_[hash & mask()];
+        if (slot != 0) keys_.prefetch_bounds(slot - 1);
+    }
+
+    // Fetches that key's bytes, once its bounds arrived.
+    void prefetch_key(std::uint64_t hash) const noexcept {
+        const std::uint32_t slot = slots_[hash & mask()];
+        if (slot != 0) __builtin_prefetch(keys_[slot - 1].data());
+    }
+
     // The group of `key`, or kMissing.
     std::uint32_t find(std::string_view key, std::uint64_t hash) const noexcept {
         for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
@@ -132,11 +144,44 @@ bool find_here_words(const WordList& here_keys, const KeyTable& table,
     return true;
 }
 
-std::vector<std::string> words_of(const ComparedPart& part) {
-    return part.words.words.to_vector();
-}
-
 }  // namespace
+
+// Like remove_entries, but the entries are looked up in batches whose slots, then the bounds
+// and bytes of the words in them, are fetched before any comparison, so the cache misses of a
+// batch overlap: with a million words the table is far larger than the cache.
+EditStep remove_distinct_words(WordList& list, const WordList& words) {
+    EditStep step;
+    step.kind = EditStep::Kind::Remove;
+    if (words.empty()) return step;
+    const KeyTable table(words);
+    std::vector<std::uint32_t> old_index(words.size(), KeyTable::kMissing);
+    constexpr std::size_t kBatch = 64;
+    std::array<std::uint64_t, kBatch> hashes;
+    for (std::size_t begin = 0; begin < list.size(); begin += kBatch) {
+        const std::size_t n = std::min(kBatch, list.size() - begin);
+        for (std::size_t j = 0; j < n; ++j) {
+            hashes[j] = hash_word(list[begin + j]);
+            table.prefetch(hashes[j]);
+        }
+        for (std::size_t j = 0; j < n; ++j) table.prefetch_key_bounds(hashes[j]);
+        for (std::size_t j = 0; j < n; ++j) table.prefetch_key(hashes[j]);
+        for (std::size_t j = 0; j < n; ++j) {
+            const std::string_view entry = list[begin + j];
+            const std::uint32_t w = table.find(entry, hashes[j]);
+            if (w == KeyTable::kMissing) continue;
+            if (old_index[w] == KeyTable::kMissing) {
+                old_index[w] = static_cast<std::uint32_t>(step.old_words.size());
+                step.old_words.push_back(entry);
+            }
+            step.positions.push_back(begin + j);
+            step.old_word_of.push_back(old_index[w]);
+        }
+    }
+    // One word needs no index per position, as remove_entries leaves it.
+    if (step.old_words.size() <= 1) step.old_word_of = {};
+    list.erase(step.positions);
+    return step;
+}
 
 CountedWords read_reference(const std::string& path, const WorkHooks& hooks) {
     return read_reference(path, platform_codeset(), hooks);
@@ -217,9 +262,9 @@ const ComparedPart& action_part(const ListComparison& comparison, CompareAction 
 
 EditStep apply_compare_action(WordList& list, const ListComparison& comparison,
                               CompareAction action) {
-    const std::vector<std::string> words = words_of(action_part(comparison, action));
-    if (action == CompareAction::AddMissing) return append_entries(list, words);
-    return remove_entries(list, words);
+    const WordList& words = action_part(comparison, action).words.words;
+    if (action == CompareAction::AddMissing) return append_entries(list, words.to_vector());
+    return remove_distinct_words(list, words);
 }
 
 }  // namespace tessary

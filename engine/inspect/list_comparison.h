@@ -60,4 +60,8 @@ const ComparedPart& action_part(const ListComparison& comparison, CompareAction 
 EditStep apply_compare_action(WordList& list, const ListComparison& comparison,
                               CompareAction action);
 
+// What remove_entries(list, words) does and gives, for `words` that are distinct, in a
+// lookup that stays fast when they are a million.
+EditStep remove_distinct_words(WordList& list, const WordList& words);
+
 }  // namespace tessary

@@ -203,6 +203,25 @@ TEST(ListComparison, ActionsEqualPlainEditsAndUndoExactly) {
     }
 }
 
+TEST(ListComparison, RemoveDistinctWordsGivesTheStepOfRemoveEntries) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 200; ++round) {
+        const Words list = random_list(random, random() % 60, 1 + random() % kPool.size());
+        Words words;
+        for (const auto& [word, count] : plain_distinct(random_list(random, random() % 8, 30)))
+            words.push_back(word);
+        WordList fast(list);
+        WordList plain(list);
+        const EditStep got = remove_distinct_words(fast, WordList(words));
+        const EditStep expected = remove_entries(plain, words);
+        EXPECT_EQ(fast, plain);
+        EXPECT_EQ(got.kind, expected.kind);
+        EXPECT_EQ(got.positions, expected.positions);
+        EXPECT_EQ(got.old_words, expected.old_words);
+        EXPECT_EQ(got.old_word_of, expected.old_word_of);
+    }
+}
+
 TEST(ListComparison, AddMissingKeepsTheReferenceOrderAndSpelling) {
     WordList list{"b"};
     const ListComparison comparison =
