@@ -2,9 +2,11 @@
 # Starts the analyzer under Xvfb, optionally opens a word list through the open-file dialog
 # (and optionally shows the word prompt over the window), and writes a PNG of the screen.
 #
-#   scripts/screenshot.sh [-b BINARY] [-l WORD_LIST] [-p] [-s] [-w] OUTPUT.png
+#   scripts/screenshot.sh [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-p] [-s] [-w] OUTPUT.png
 #     -b  the executable (default: build/ui/tessary_analyzer)
 #     -l  a word list to open through the open-file dialog
+#     -c  after opening, press F8 for "Compare Lists" and choose REFERENCE through its
+#         "Choose List" button
 #     -p  after opening, press "Insert" so that the word prompt shows over the window
 #     -s  after opening, select several rows: a click on the second row, Shift+click on the
 #         fourth and Ctrl+click on the sixth
@@ -20,18 +22,20 @@ word_list=""
 show_prompt=false
 only_window=false
 select_rows=false
-while getopts "b:l:psw" option; do
+compare_with=""
+while getopts "b:l:c:psw" option; do
   case $option in
     b) binary=$OPTARG ;;
     l) word_list=$(realpath "$OPTARG") ;;
+    c) compare_with=$(realpath "$OPTARG") ;;
     p) show_prompt=true ;;
     s) select_rows=true ;;
     w) only_window=true ;;
-    *) echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-p] [-s] [-w] OUTPUT.png" >&2; exit 2 ;;
+    *) echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-p] [-s] [-w] OUTPUT.png" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-[[ $# -eq 1 ]] || { echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-p] [-s] [-w] OUTPUT.png" >&2; exit 2; }
+[[ $# -eq 1 ]] || { echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-p] [-s] [-w] OUTPUT.png" >&2; exit 2; }
 output=$(realpath -m "$1")
 
 arial=$(fc-match Arial)
@@ -69,6 +73,18 @@ if $show_prompt; then
   xdotool search --sync --onlyvisible --name "^Insert a new word$" >/dev/null
   sleep 0.5
   xdotool type --delay 5 "kiwi"
+fi
+if [[ -n $compare_with ]]; then
+  xdotool windowfocus --sync "$window" key F8
+  tool=$(xdotool search --sync --onlyvisible --name "^Compare Lists$")
+  sleep 0.5
+  xdotool mousemove --window "$tool" 50 20 click 1  # "Choose List", at the top left
+  dialog=$(xdotool search --sync --onlyvisible --name "^Select a File$")
+  xdotool windowfocus --sync "$dialog"
+  xdotool type --delay 5 "$compare_with"
+  xdotool key Return
+  sleep 2
+  window=$tool  # -w shows the tool's window
 fi
 if $only_window; then import -window "$window" "$output"; else import -window root "$output"; fi
 echo "wrote $output"

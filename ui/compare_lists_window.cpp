@@ -88,7 +88,7 @@ CompareListsWindow::CompareListsWindow(TessaryAnalyzer& analyzer)
     });
     new FileDrop(this, [this](const QString& path) { load_reference(path); });
     update_buttons();
-    resize(900, 600);
+    resize(840, 560);
 }
 
 void CompareListsWindow::install_default_questions() {
@@ -166,6 +166,7 @@ QWidget* CompareListsWindow::build_parts() {
         view->verticalHeader()->hide();
         // Fixed row heights and column widths: nothing is measured over a million rows.
         view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
         view->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
         view->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
         view->setWordWrap(false);
@@ -268,6 +269,7 @@ void CompareListsWindow::load_reference(const QString& chosen) {
         reference_ = std::move(read);
         reference_path_ = path;
         path_edit_->setText(chosen);
+        status_->clear();
         compare();
     });
 }
