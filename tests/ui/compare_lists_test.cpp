@@ -1,8 +1,10 @@
 // "Compare Lists": the parts as the stored list changes, the three actions with their
 // questions, undo and redo, the reference's failures, Save Part and the link to the main table.
 #include <QAbstractItemModelTester>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
@@ -101,6 +103,7 @@ private slots:
     void theOpenListAsItsOwnReference();
     void savePartRefusesTheTwoListsAndReadsBack();
     void selectingWordsSelectsTheirRows();
+    void aDroppedFileIsTheReference();
 
 private:
     QTemporaryDir dir_;
@@ -283,10 +286,20 @@ void CompareListsTest::savePartRefusesTheTwoListsAndReadsBack() {
     c.save_answer = dir_.filePath("only there.csv");
     c.window->save_part();
     QCOMPARE(c.messages.size(), 4);
-    const ReadOutcome saved =
-        read_safe_words_tessary(QFile::encodeName(c.save_answer).toStdString(), YesNoQuestion());
-    QCOMPARE(saved.words.to_vector(), (std::vector<std::string>{"STRASSE", "kiwi", "Kiwi"}));
+    const auto saved = [&c] {
+        return read_safe_words_tessary(QFile::encodeName(c.save_answer).toStdString(),
+                                       YesNoQuestion())
+            .words.to_vector();
+    };
+    QCOMPARE(saved(), (std::vector<std::string>{"STRASSE", "kiwi", "Kiwi"}));
     QCOMPARE(c.window->status_label()->text(), "3 words saved to only there.csv");
+    // A click in a part's list makes it the part saved.
+    QTableView* both = c.window->part_view(CompareListsWindow::Both);
+    QTest::mouseClick(both->viewport(), Qt::LeftButton, {},
+                      both->visualRect(both->model()->index(0, 0)).center());
+    c.save_answer = dir_.filePath("both.csv");
+    c.window->save_part();
+    QCOMPARE(saved(), (std::vector<std::string>{"Straße", "apple", "Apple", "ΟΔΟΣ"}));
 }
 
 void CompareListsTest::selectingWordsSelectsTheirRows() {
@@ -301,6 +314,23 @@ void CompareListsTest::selectingWordsSelectsTheirRows() {
         selected << row.data().toString();
     selected.sort();
     QCOMPARE(selected, QStringList({"Apple", "apple"}));
+}
+
+void CompareListsTest::aDroppedFileIsTheReference() {
+    CompareHarness c(here_);
+    const QStringList list = stored_words(*c.h.app);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(there_)});
+    const QPoint centre = c.window->rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(c.window, &enter);
+    QApplication::sendEvent(c.window, &drop);
+    QVERIFY(drop.isAccepted());
+    QTRY_COMPARE(c.window->reference_path_edit()->text(), there_);
+    QCOMPARE(c.part(CompareListsWindow::OnlyHere), QStringList({"pear|1", "fig|1"}));
+    QCOMPARE(stored_words(*c.h.app), list);  // not opened in the main window
+    QCOMPARE(c.h.app->browse_path->text(), here_);
 }
 
 QTEST_MAIN(CompareListsTest)
