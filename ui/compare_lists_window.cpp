@@ -234,6 +234,10 @@ void CompareListsWindow::run_guarded(const char* name, const std::function<void(
 }
 
 void CompareListsWindow::table_refreshed() {
+    // The parts depend on the stored list alone: a search, filter, sort or alteration of the
+    // table leaves them as they are.
+    const std::uint64_t generation = analyzer().table_cache().stored_generation();
+    if (compared_generation_ == generation) return;
     compare();
 }
 
@@ -279,6 +283,7 @@ void CompareListsWindow::compare() {
         show_comparison(nullptr);
         return;
     }
+    compared_generation_ = analyzer().table_cache().stored_generation();
     std::shared_ptr<const CountedWords> here = analyzer().table_cache().stored_counted();
     if (!here) here = std::make_shared<const CountedWords>();
     const std::size_t items = here->words.size() + reference_->words.size();

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -80,6 +81,8 @@ private:
     std::shared_ptr<const CountedWords> reference_;
     std::string reference_path_;  // the reference's path in the file system's encoding
     std::shared_ptr<const ListComparison> comparison_;
+    // The stored list's generation of the last comparison started; none before the first.
+    std::optional<std::uint64_t> compared_generation_;
     ToolWork* work_ = nullptr;
 
     QPushButton* choose_button_ = nullptr;

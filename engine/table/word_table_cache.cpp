@@ -346,6 +346,7 @@ struct WordTableCache::State {
     std::unique_ptr<WorkingSet> altered;          // for the last alteration options other than none
     AlteredSources altered_sources;               // where the unaltered words went in `altered`
     std::optional<AlterOptions> current_options;  // those of the last refresh that finished
+    std::uint64_t stored_generation = 0;          // see WordTableCache::stored_generation
 
     // Per edit step done since the list was counted, last on top: the step's fingerprint and
     // the edit that takes it back. Undos come last-in, first-out, so the top one is the next.
@@ -388,6 +389,7 @@ struct WordTableCache::State {
         // Forget the old list first: the old counts are not held while counting anew, and a
         // failed count leaves nothing that looks valid.
         forget();
+        ++stored_generation;
         unaltered = std::make_unique<WorkingSet>(
             kNoAlteration, std::make_shared<CountedWords>(count_words(*list)));
         stored = list;
@@ -470,6 +472,7 @@ WordTable WordTableCache::refresh(const std::shared_ptr<const WordList>& stored,
 void WordTableCache::stored_edited(const EditStep& step, bool undone) {
     State& state = *state_;
     if (!state.unaltered || !step.changes_list()) return;
+    ++state.stored_generation;
     try {
         if (!state.follow_step(step, undone)) state.forget();
     } catch (...) {
@@ -501,6 +504,10 @@ std::shared_ptr<const WordList> WordTableCache::working_list() const {
 std::size_t WordTableCache::working_size() const {
     const WorkingSet* set = state_->current();
     return set == nullptr ? 0 : static_cast<std::size_t>(set->totals().total_words);
+}
+
+std::uint64_t WordTableCache::stored_generation() const noexcept {
+    return state_->stored_generation;
 }
 
 std::shared_ptr<const CountedWords> WordTableCache::stored_counted() const {

@@ -88,6 +88,11 @@ public:
     // only while working.
     std::shared_ptr<const CountedWords> stored_counted() const;
 
+    // Changes with every change of the stored list that the cache has seen: a new list
+    // counted, an edit or an undo announced; never with the alteration, search, filter or sort.
+    // A tool that follows the stored list compares it with the value it last worked from.
+    std::uint64_t stored_generation() const noexcept;
+
 private:
     struct State;
     std::unique_ptr<State> state_;

@@ -143,6 +143,14 @@ void CompareListsTest::partsFollowTheListAndMatchCase() {
     QCOMPARE(c.part(CompareListsWindow::Both), QStringList());
     c.h.app->redo_edit();
     QCOMPARE(c.part(CompareListsWindow::Both), QStringList({"kiwi|1"}));
+    // A search, a sort and an alteration change the table, not the stored list: no new
+    // comparison is made.
+    const std::shared_ptr<const ListComparison> compared = c.window->comparison();
+    c.h.app->search_box->setText("p");
+    c.h.app->sort_tree_view("Count");
+    c.h.app->ignore_case_button->click();
+    QCOMPARE(c.h.rows(), QStringList({"pear|4|1", "apple|5|3"}));
+    QVERIFY(c.window->comparison() == compared);
     // Reload reads the reference again.
     write_file(dir_, "there.csv", "fig\n");
     c.window->reload_reference();
