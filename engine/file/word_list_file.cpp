@@ -19,6 +19,7 @@
 #include "engine/file/csv_format.h"
 #include "engine/file/text_codec.h"
 #include "engine/support/huge_pages.h"
+#include "engine/support/memory_budget.h"
 
 namespace tessary {
 namespace {
@@ -82,6 +83,13 @@ std::string read_whole_file(const FileDescriptor& fd, const std::string& path,
     if (::fstat(fd.get(), &info) != 0) fail_read(ReadFailure::Other, path, system_message(errno));
     if (S_ISDIR(info.st_mode)) fail_read(ReadFailure::Other, path, system_message(EISDIR));
     if (!S_ISREG(info.st_mode)) fail_read(ReadFailure::Other, path, "not a regular file");
+    // Refused before any of it is read: a list that cannot fit would otherwise end the
+    // process through the system's out-of-memory killer, with no message and nothing kept.
+    try {
+        require_memory(open_memory_estimate(static_cast<std::uint64_t>(info.st_size)));
+    } catch (const NotEnoughMemory& e) {
+        fail_read(ReadFailure::Other, path, e.what());
+    }
 
     std::string bytes;
     reserve_huge(bytes, static_cast<std::size_t>(info.st_size));
