@@ -149,6 +149,11 @@ std::vector<std::size_t> block_bounds(std::size_t size, std::size_t parts, std::
     return bounds;
 }
 
+std::vector<std::size_t> even_splits(std::size_t size, std::size_t parts) {
+    std::vector<std::size_t> bounds = block_bounds(size, parts, 1);
+    return std::vector<std::size_t>(bounds.begin() + 1, bounds.end() - 1);
+}
+
 void run_task_list(std::size_t n, const std::function<void(std::size_t)>& task) {
     Batch batch;
     batch.task = &task;

@@ -22,6 +22,10 @@ std::size_t parts_for(std::size_t items, std::size_t min_items_per_part) noexcep
 // out empty when the size is small.
 std::vector<std::size_t> block_bounds(std::size_t size, std::size_t parts, std::size_t block);
 
+// The parts - 1 offsets that split [0, size) into `parts` parts of nearly equal size, where a
+// splitter that must move them (to a record start, a character start) begins its search.
+std::vector<std::size_t> even_splits(std::size_t size, std::size_t parts);
+
 // Runs task(0) ... task(n - 1) on the pool and the caller's thread, and returns once all are
 // done. The caller works through the tasks too, so a task may itself run tasks, and work gets
 // done even when no pool thread is free or none could be started. The first exception by task
