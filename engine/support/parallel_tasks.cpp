@@ -33,10 +33,10 @@ struct Batch {
     std::size_t size = 0;
     std::atomic<std::size_t> next{0};
     std::vector<std::exception_ptr> failures;
-    // Guarded by the pool's mutex.
-    std::size_t finished = 0;
-    unsigned helpers = 0;  // pool threads working on the batch
-    std::condition_variable all_done;
+    // Tasks not finished plus pool threads still working on the batch. A pool thread's last
+    // touch of the batch is its decrement, made under the pool's mutex; the caller may free
+    // the batch once this is 0.
+    std::atomic<std::size_t> pending{0};
 
     bool claimable() const noexcept { return next.load(std::memory_order_relaxed) < size; }
 };
@@ -64,47 +64,63 @@ public:
     }
 
     void run(Batch& batch) {
+        batch.pending.store(batch.size, std::memory_order_relaxed);
         if (!threads_.empty()) {
             {
                 const std::lock_guard lock(mutex_);
                 batches_.push_back(&batch);
             }
-            work_.notify_all();
+            work_.notify_one();
         }
-        work_on(batch);
+        batch.pending.fetch_sub(work_on(batch), std::memory_order_acq_rel);
+        if (threads_.empty()) return;
+        {
+            // No pool thread joins the batch after this.
+            const std::lock_guard lock(mutex_);
+            std::erase(batches_, &batch);
+        }
+        // A pool thread on a short task is done in microseconds, far sooner than a sleeping
+        // thread is woken again.
+        for (int spin = 0; spin < 4096; ++spin) {
+            if (batch.pending.load(std::memory_order_acquire) == 0) return;
+            std::this_thread::yield();
+        }
         std::unique_lock lock(mutex_);
-        std::erase(batches_, &batch);
-        batch.all_done.wait(lock,
-                            [&] { return batch.finished == batch.size && batch.helpers == 0; });
+        done_.wait(lock, [&] { return batch.pending.load(std::memory_order_acquire) == 0; });
     }
 
 private:
-    void work_on(Batch& batch) {
+    // Runs tasks of the batch until none is left to claim; returns how many it ran.
+    static std::size_t work_on(Batch& batch) {
+        std::size_t ran = 0;
         for (;;) {
             const std::size_t i = batch.next.fetch_add(1, std::memory_order_relaxed);
-            if (i >= batch.size) return;
+            if (i >= batch.size) return ran;
             try {
                 (*batch.task)(i);
             } catch (...) {
                 batch.failures[i] = std::current_exception();
             }
-            const std::lock_guard lock(mutex_);
-            if (++batch.finished == batch.size) batch.all_done.notify_all();
+            ++ran;
         }
     }
 
     void serve() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            work_.wait(lock, [&] { return stopping_ || claimable_batch() != nullptr; });
+            // Claims go on outside the lock: the batch found claimable is the one joined.
+            Batch* found = nullptr;
+            work_.wait(lock, [&] { return stopping_ || (found = claimable_batch()) != nullptr; });
             if (stopping_) return;
-            Batch& batch = *claimable_batch();
-            ++batch.helpers;
+            Batch& batch = *found;
+            batch.pending.fetch_add(1, std::memory_order_relaxed);
+            // More tasks left: another pool thread may help as well.
+            if (batch.size - std::min(batch.size, batch.next.load()) > 1) work_.notify_one();
             lock.unlock();
-            work_on(batch);
+            const std::size_t ran = work_on(batch);
             lock.lock();
-            std::erase(batches_, &batch);
-            if (--batch.helpers == 0) batch.all_done.notify_all();
+            if (batch.pending.fetch_sub(ran + 1, std::memory_order_acq_rel) == ran + 1)
+                done_.notify_all();
         }
     }
 
@@ -115,7 +131,8 @@ private:
     }
 
     std::mutex mutex_;
-    std::condition_variable work_;
+    std::condition_variable work_;  // a batch to help with, or the pool stops
+    std::condition_variable done_;  // a batch's pending count reached 0
     std::deque<Batch*> batches_;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
