@@ -463,9 +463,14 @@ void TessaryAnalyzer::connect_controls() {
         {remove_non_alpha_button, &remove_non_alpha_var},
     };
     for (auto [button, value] : switches) {
-        connect(button, &QCheckBox::clicked, this, [this, value](bool checked) {
+        connect(button, &QCheckBox::clicked, this, [this, button, value](bool checked) {
             *value = checked ? 1 : 0;
-            option_changed();
+            // A table that could not be made (not enough memory for an alteration) leaves
+            // the one shown, and the switch goes back to match it.
+            if (!option_changed()) {
+                *value = checked ? 0 : 1;
+                button->setChecked(!checked);
+            }
         });
     }
     const std::pair<QRadioButton*, const char*> categories[] = {
@@ -563,11 +568,14 @@ void TessaryAnalyzer::update_words_count() {
     word_count_label->setText(word_count_text);
 }
 
-void TessaryAnalyzer::option_changed() {
-    run_command("Option", [this] {
+bool TessaryAnalyzer::option_changed() {
+    bool shown = false;
+    run_command("Option", [this, &shown] {
         BusyCursor busy;
         update_tessary_display();
+        shown = true;
     });
+    return shown;
 }
 
 void TessaryAnalyzer::sort_tree_view(std::string_view column) {

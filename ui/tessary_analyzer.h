@@ -171,7 +171,8 @@ private:
 
     // Runs one command; an exception ends the command with a line on standard error.
     void run_command(const char* name, const std::function<void()>& command);
-    void option_changed();
+    // False when the table could not be made and the one shown stays.
+    bool option_changed();
     // Builds the search helpers of the table just shown once the window is idle.
     void prepare_search_when_idle();
     void sync_option_controls();

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
-#include <thread>
 #include <utility>
 
 #include "engine/support/byte_scan.h"
@@ -460,10 +459,11 @@ WordList alter_words(const WordList& stored, const AlterOptions& options) {
 }
 
 unsigned counting_threads(std::size_t words) {
-    // Below this a thread costs more to start than it saves.
-    constexpr std::size_t kWordsPerThread = std::size_t{1} << 18;
-    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
-    return static_cast<unsigned>(std::min<std::size_t>({cores, 4, 1 + words / kWordsPerThread}));
+    // Below this many words a part costs more to hand out than it saves. Each part walks the
+    // whole list for its share of the words, so more than four would only add walks.
+    constexpr std::size_t kWordsPerPart = std::size_t{1} << 18;
+    return static_cast<unsigned>(
+        std::min<std::size_t>(4, parts_for(words + kWordsPerPart, kWordsPerPart)));
 }
 
 CountedWords count_words(const WordList& words) {

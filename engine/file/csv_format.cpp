@@ -2,12 +2,14 @@
 // record writer.
 #include "engine/file/csv_format.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <span>
 #include <string>
-#include <thread>
 #include <utility>
+#include <vector>
 
 #include "engine/support/byte_scan.h"
 #include "engine/support/parallel_tasks.h"
@@ -184,33 +186,59 @@ bool is_separator(char c) noexcept {
     return c == ',' || c == '\r' || c == '\n';
 }
 
-// The first offset at or after `from` that follows an LF read outside quoted text, so that a
-// parse started there sees the records a parse from the start sees; npos when there is none.
-// Follows the quotes from the start of the text: a quote opens quoted text only where a field
-// starts, and inside it a doubled quote stays quoted.
-std::size_t record_start_after(std::string_view text, std::size_t from) {
-    std::size_t line_feed = text.find('\n', from);
-    std::size_t i = 0;
-    bool quoted = false;
-    while (line_feed != std::string_view::npos) {
-        if (!quoted) {
-            const std::size_t quote = text.substr(0, line_feed).find('"', i);
-            if (quote == std::string_view::npos) return line_feed + 1;
-            quoted = quote == 0 || is_separator(text[quote - 1]);
-            i = quote + 1;
-            continue;
+// Finds record starts, each the first offset at or after a given one that follows an LF read
+// outside quoted text, so that a parse started there sees the records a parse from the start
+// sees. Follows the quotes from the start of the text, once for all the offsets asked for in
+// increasing order: a quote opens quoted text only where a field starts, and inside it a
+// doubled quote stays quoted.
+class RecordStarts {
+public:
+    explicit RecordStarts(std::string_view text) : text_(text) {}
+
+    // npos when no record starts at or after `from`; `from` is at least the last answer.
+    std::size_t after(std::size_t from) {
+        std::size_t line_feed = text_.find('\n', from);
+        while (line_feed != std::string_view::npos) {
+            if (!quoted_) {
+                const std::size_t quote = text_.substr(0, line_feed).find('"', i_);
+                if (quote == std::string_view::npos) return line_feed + 1;
+                quoted_ = quote == 0 || is_separator(text_[quote - 1]);
+                i_ = quote + 1;
+                continue;
+            }
+            const std::size_t quote = text_.find('"', i_);
+            if (quote == std::string_view::npos) return std::string_view::npos;
+            if (quote + 1 < text_.size() && text_[quote + 1] == '"') {
+                i_ = quote + 2;
+                continue;
+            }
+            quoted_ = false;
+            i_ = quote + 1;
+            if (i_ > line_feed) line_feed = text_.find('\n', i_);
         }
-        const std::size_t quote = text.find('"', i);
-        if (quote == std::string_view::npos) return std::string_view::npos;
-        if (quote + 1 < text.size() && text[quote + 1] == '"') {
-            i = quote + 2;
-            continue;
-        }
-        quoted = false;
-        i = quote + 1;
-        if (i > line_feed) line_feed = text.find('\n', i);
+        return std::string_view::npos;
     }
-    return std::string_view::npos;
+
+private:
+    std::string_view text_;
+    std::size_t i_ = 0;  // the quotes before it are followed
+    bool quoted_ = false;
+};
+
+// The starts of the parts after the first: record starts at or after each of `splits_from`,
+// increasing, each inside the text, none twice.
+std::vector<std::size_t> part_starts(std::string_view text,
+                                     std::span<const std::size_t> splits_from) {
+    std::vector<std::size_t> starts;
+    RecordStarts records(text);
+    for (const std::size_t from : splits_from) {
+        const std::size_t floor = starts.empty() ? 0 : starts.back() + 1;
+        if (std::max(from, floor) >= text.size()) break;
+        const std::size_t start = records.after(std::max(from, floor));
+        if (start == std::string_view::npos || start >= text.size()) break;
+        starts.push_back(start);
+    }
+    return starts;
 }
 
 // One part of a text parsed on its own thread.
@@ -242,43 +270,58 @@ void parse_part(char* text, std::size_t begin, std::size_t size, EmptyFields emp
     }
 }
 
-// Parses the two parts of `text` split at `split` (a record start after an LF) on two threads,
-// then moves the second part's fields down behind the first's.
-FieldArena parse_in_two(std::string text, std::size_t split, EmptyFields empty_fields) {
-    // The first part ends before the LF, which a NUL replaces as the end of its text; an LF
-    // after a CR made one line end with it, which the first part counts at the CR.
-    const bool after_carriage_return = split >= 2 && text[split - 2] == '\r';
-    text[split - 1] = '\0';
-    const std::string_view parts[2] = {std::string_view(text).substr(0, split - 1),
-                                       std::string_view(text).substr(split)};
-    std::size_t bounds[2] = {0, 0};
-    run_tasks(2, [&](std::size_t part) { bounds[part] = field_count_bound(parts[part]); });
-    // The first part's ends get room for the second's too, which are appended to them.
-    PartResult first;
-    PartResult second;
-    run_tasks(2, [&](std::size_t part) {
-        if (part == 0) {
-            parse_part(text.data(), 0, split - 1, empty_fields, bounds[0] + bounds[1], first);
-        } else {
-            parse_part(text.data(), split, text.size(), empty_fields, bounds[1], second);
-        }
-    });
-    if (first.failure) std::rethrow_exception(first.failure);
-    if (first.error) throw first.error->to_format_error(0);
-    if (second.failure) std::rethrow_exception(second.failure);
-    const std::size_t lines_before = first.line_ends + (after_carriage_return ? 0 : 1);
-    if (second.error) throw second.error->to_format_error(lines_before);
+// Parses the parts of `text` that begin at 0 and at each of `starts` (record starts after an
+// LF) at once, then moves each later part's fields down behind the ones before.
+FieldArena parse_in_parts(std::string text, const std::vector<std::size_t>& starts,
+                          EmptyFields empty_fields) {
+    const std::size_t parts = starts.size() + 1;
+    std::vector<std::size_t> begin{0};
+    begin.insert(begin.end(), starts.begin(), starts.end());
+    // Each part but the last ends before the LF, which a NUL replaces as the end of its text;
+    // an LF after a CR made one line end with it, which that part counts at the CR.
+    std::vector<std::size_t> end(parts, text.size());
+    std::vector<bool> lost_line_end(parts, false);
+    for (std::size_t p = 0; p + 1 < parts; ++p) {
+        end[p] = begin[p + 1] - 1;
+        lost_line_end[p] = !(end[p] >= 1 && text[end[p] - 1] == '\r');
+    }
+    for (std::size_t p = 0; p + 1 < parts; ++p) text[end[p]] = '\0';
 
-    const std::size_t second_bytes = second.written_end - split;
-    const std::size_t shift = split - first.written_end;
-    std::memmove(text.data() + first.written_end, text.data() + split, second_bytes);
+    std::vector<std::size_t> bounds(parts);
+    run_tasks(parts, [&](std::size_t p) {
+        bounds[p] = field_count_bound(std::string_view(text).substr(begin[p], end[p] - begin[p]));
+    });
+    std::size_t all_bounds = 0;
+    for (const std::size_t bound : bounds) all_bounds += bound;
+    // The first part's ends get room for every part's, which are appended to them.
+    std::vector<PartResult> results(parts);
+    run_tasks(parts, [&](std::size_t p) {
+        parse_part(text.data(), begin[p], end[p], empty_fields, p == 0 ? all_bounds : bounds[p],
+                   results[p]);
+    });
+    std::size_t lines_before = 0;
+    for (std::size_t p = 0; p < parts; ++p) {
+        if (results[p].failure) std::rethrow_exception(results[p].failure);
+        if (results[p].error) throw results[p].error->to_format_error(lines_before);
+        lines_before += results[p].line_ends + (lost_line_end[p] ? 1 : 0);
+    }
+
     FieldArena arena;
-    arena.ends = std::move(first.ends);
-    for (std::size_t i = 0; i < second.ends.size(); ++i)
-        arena.ends.push_back(second.ends[i] - shift);
-    second.ends = {};
-    arena.empty_fields_dropped = first.dropped + second.dropped;
-    text.resize(first.written_end + second_bytes);
+    arena.ends = std::move(results[0].ends);
+    arena.empty_fields_dropped = results[0].dropped;
+    std::size_t written = results[0].written_end;
+    for (std::size_t p = 1; p < parts; ++p) {
+        PartResult& part = results[p];
+        const std::size_t bytes = part.written_end - begin[p];
+        const std::size_t shift = begin[p] - written;
+        std::memmove(text.data() + written, text.data() + begin[p], bytes);
+        for (std::size_t i = 0; i < part.ends.size(); ++i)
+            arena.ends.push_back(part.ends[i] - shift);
+        part.ends = {};
+        arena.empty_fields_dropped += part.dropped;
+        written += bytes;
+    }
+    text.resize(written);
     arena.bytes = std::move(text);
     return arena;
 }
@@ -286,14 +329,10 @@ FieldArena parse_in_two(std::string text, std::size_t split, EmptyFields empty_f
 }  // namespace
 
 FieldArena parse_field_arena(std::string utf8_text, EmptyFields empty_fields,
-                             std::size_t split_from) {
-    if (split_from < utf8_text.size()) {
-        const std::size_t split = record_start_after(utf8_text, split_from);
-        if (split != std::string::npos && split < utf8_text.size()) {
-            return parse_in_two(std::move(utf8_text), split, empty_fields);
-        }
-    }
-    return parse_whole(std::move(utf8_text), empty_fields);
+                             std::span<const std::size_t> splits_from) {
+    const std::vector<std::size_t> starts = part_starts(utf8_text, splits_from);
+    if (starts.empty()) return parse_whole(std::move(utf8_text), empty_fields);
+    return parse_in_parts(std::move(utf8_text), starts, empty_fields);
 }
 
 namespace {
@@ -308,12 +347,11 @@ bool needs_quotes(std::string_view word) {
 }  // namespace
 
 FieldArena parse_field_arena(std::string utf8_text, EmptyFields empty_fields) {
-    // Below a few megabytes a thread costs more to start than it saves.
-    constexpr std::size_t kMinTwoParts = std::size_t{2} << 20;
+    // Below a megabyte a part costs more to hand out than it saves.
+    constexpr std::size_t kMinPartBytes = std::size_t{1} << 20;
     const std::size_t size = utf8_text.size();
-    const bool two = size >= kMinTwoParts && std::thread::hardware_concurrency() > 1;
-    return parse_field_arena(std::move(utf8_text), empty_fields,
-                             two ? size / 2 : std::string::npos);
+    const std::vector<std::size_t> splits = even_splits(size, parts_for(size, kMinPartBytes));
+    return parse_field_arena(std::move(utf8_text), empty_fields, splits);
 }
 
 WordList parse_fields(std::string utf8_text) {

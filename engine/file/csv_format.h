@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -34,14 +35,14 @@ enum class EmptyFields { Keep, Drop };
 // exactly empty are left out and only counted. The fields are written over `utf8_text` itself
 // (a field is never longer than its source text), so no second copy of the file is made.
 // Throws FormatError on a NUL character or a field longer than max_field_chars code points.
-// A large text is parsed in two parts on two threads, split after a line end outside quotes;
-// the result, errors included, is the same as one thread's.
+// A large text is parsed in parts at once, split after line ends outside quotes; the result,
+// errors included, is the same as one part's.
 FieldArena parse_field_arena(std::string utf8_text, EmptyFields empty_fields);
 
-// The same, in two parts split at the first record start (after an LF outside quotes) at or
-// after offset `split_from`; on one thread when there is none, or `split_from` is npos.
+// The same, in parts that start at the first record start (after an LF outside quotes) at or
+// after each offset of `splits_from` (increasing); in one part when there is none.
 FieldArena parse_field_arena(std::string utf8_text, EmptyFields empty_fields,
-                             std::size_t split_from);
+                             std::span<const std::size_t> splits_from);
 
 // Every field of every record, empty ones included (the raw list).
 WordList parse_fields(std::string utf8_text);

@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <utility>
+#include <vector>
 
 #include "engine/support/parallel_tasks.h"
 #include "engine/unicode/utf8.h"
@@ -138,28 +138,35 @@ bool is_valid_utf8(std::string_view bytes) noexcept {
     return find_invalid_utf8(bytes) == std::string_view::npos;
 }
 
-std::size_t find_invalid_utf8_in_two(std::string_view bytes, std::size_t split_from) {
-    std::size_t split = split_from;
-    if (split >= bytes.size()) return find_invalid_utf8(bytes);
-    // A sequence never runs past a byte that starts one: each half is valid on its own exactly
-    // where the whole is, and the first half's first invalid byte comes first.
-    while (split < bytes.size() && is_continuation_byte(bytes[split])) ++split;
-    std::size_t invalid[2] = {std::string_view::npos, std::string_view::npos};
-    run_tasks(2, [&](std::size_t half) {
-        invalid[half] = half == 0 ? find_invalid_utf8(bytes.substr(0, split))
-                                  : find_invalid_utf8(bytes.substr(split));
+std::size_t find_invalid_utf8_in_parts(std::string_view bytes,
+                                       std::span<const std::size_t> splits_from) {
+    // A sequence never runs past a byte that starts one: each part is valid on its own exactly
+    // where the whole is, and an earlier part's first invalid byte comes first.
+    std::vector<std::size_t> bounds{0};
+    for (std::size_t split : splits_from) {
+        split = std::max(split, bounds.back());
+        while (split < bytes.size() && is_continuation_byte(bytes[split])) ++split;
+        if (split >= bytes.size()) break;
+        bounds.push_back(split);
+    }
+    bounds.push_back(bytes.size());
+    const std::size_t parts = bounds.size() - 1;
+    std::vector<std::size_t> invalid(parts, std::string_view::npos);
+    run_tasks(parts, [&](std::size_t p) {
+        invalid[p] = find_invalid_utf8(bytes.substr(bounds[p], bounds[p + 1] - bounds[p]));
     });
-    if (invalid[0] != std::string_view::npos) return invalid[0];
-    return invalid[1] == std::string_view::npos ? invalid[1] : split + invalid[1];
+    for (std::size_t p = 0; p < parts; ++p)
+        if (invalid[p] != std::string_view::npos) return bounds[p] + invalid[p];
+    return std::string_view::npos;
 }
 
 std::string decode_to_utf8(std::string bytes, std::string_view codeset) {
     if (is_utf8_codeset(codeset)) {
-        // Below a few megabytes a thread costs more to start than it saves.
-        constexpr std::size_t kMinTwoHalves = std::size_t{2} << 20;
-        const bool two = bytes.size() >= kMinTwoHalves && std::thread::hardware_concurrency() > 1;
-        const std::size_t bad =
-            find_invalid_utf8_in_two(bytes, two ? bytes.size() / 2 : std::string_view::npos);
+        // Below a megabyte a part costs more to hand out than it saves.
+        constexpr std::size_t kMinPartBytes = std::size_t{1} << 20;
+        const std::vector<std::size_t> splits =
+            even_splits(bytes.size(), parts_for(bytes.size(), kMinPartBytes));
+        const std::size_t bad = find_invalid_utf8_in_parts(bytes, splits);
         if (bad != std::string_view::npos) {
             throw EncodingError("The text is not valid UTF-8 (byte offset " + std::to_string(bad) +
                                 ")");

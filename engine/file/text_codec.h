@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -35,9 +36,11 @@ bool is_valid_utf8(std::string_view bytes) noexcept;
 // The offset of the first byte that does not start a valid UTF-8 sequence, or npos.
 std::size_t find_invalid_utf8(std::string_view bytes) noexcept;
 
-// The same, checking the text before and after `split_from` (moved on past continuation
-// bytes) on two threads; on one when `split_from` is beyond the text.
-std::size_t find_invalid_utf8_in_two(std::string_view bytes, std::size_t split_from);
+// The same, checking the parts of the text between the offsets `splits_from` (increasing;
+// each moved on past continuation bytes, those at or beyond the end ignored) at once on the
+// pool's threads.
+std::size_t find_invalid_utf8_in_parts(std::string_view bytes,
+                                       std::span<const std::size_t> splits_from);
 
 // Decodes `bytes` from `codeset` into UTF-8, stopping at the first invalid byte with an
 // EncodingError. For a UTF-8 codeset the bytes are validated and moved through unchanged.

@@ -13,12 +13,13 @@
 #include <new>
 #include <optional>
 #include <random>
-#include <thread>
 #include <utility>
 
 #include "engine/file/csv_format.h"
 #include "engine/file/text_codec.h"
 #include "engine/support/huge_pages.h"
+#include "engine/support/memory_budget.h"
+#include "engine/support/parallel_tasks.h"
 
 namespace tessary {
 namespace {
@@ -59,8 +60,9 @@ std::string system_message(int error) {
 // cleaned, roughly as those stages take their time.
 constexpr std::size_t read_work_per_byte = 4;
 
-// Below this a second thread costs more to start than clearing the file's buffer on it saves.
-constexpr std::size_t kPopulateOnTwoCores = std::size_t{16} << 20;
+// Below this a part costs more to hand out than clearing that much of the file's buffer on
+// another core saves.
+constexpr std::size_t kPopulatePartBytes = std::size_t{8} << 20;
 
 // A read stops at the next look at the flag once the caller has set it.
 void stop_if_cancelled(const WorkHooks& hooks, const std::string& path) {
@@ -82,15 +84,21 @@ std::string read_whole_file(const FileDescriptor& fd, const std::string& path,
     if (::fstat(fd.get(), &info) != 0) fail_read(ReadFailure::Other, path, system_message(errno));
     if (S_ISDIR(info.st_mode)) fail_read(ReadFailure::Other, path, system_message(EISDIR));
     if (!S_ISREG(info.st_mode)) fail_read(ReadFailure::Other, path, "not a regular file");
+    // Refused before any of it is read: a list that cannot fit would otherwise end the
+    // process through the system's out-of-memory killer, with no message and nothing kept.
+    try {
+        require_memory(open_memory_estimate(static_cast<std::uint64_t>(info.st_size)));
+    } catch (const NotEnoughMemory& e) {
+        fail_read(ReadFailure::Other, path, e.what());
+    }
 
     std::string bytes;
     reserve_huge(bytes, static_cast<std::size_t>(info.st_size));
-    // The buffer's fresh pages are cleared by the system on both cores first: faulted in one
+    // The buffer's fresh pages are cleared by the system on every core first: faulted in one
     // at a time by the copy below, they would cost more than the copy itself.
-    if (static_cast<std::size_t>(info.st_size) >= kPopulateOnTwoCores) {
-        populate_pages(bytes.data(), static_cast<std::size_t>(info.st_size),
-                       std::min(2U, std::thread::hardware_concurrency()));
-    }
+    const auto size = static_cast<std::size_t>(info.st_size);
+    const std::size_t parts = parts_for(size, kPopulatePartBytes);
+    if (parts > 1) populate_pages(bytes.data(), size, static_cast<unsigned>(parts));
     bytes.resize(static_cast<std::size_t>(info.st_size));
     report(hooks.total, read_work_per_byte * bytes.size());
     report(hooks.done, 0);

@@ -7,8 +7,8 @@
 #include <numeric>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
+#include <vector>
 
 #include "engine/orders/word_sort_key.h"
 #include "engine/support/huge_pages.h"
@@ -28,25 +28,24 @@ struct PrefixEntry {
 };
 
 // The sort keys of all words. An ASCII word's key is its own bytes mapped one by one, so only
-// the keys of the other words are stored. They are built in two parts on two threads, the
-// words before `split_` and the rest, each with its own arena.
+// the keys of the other words are stored. They are built in parts at once, each a run of whole
+// blocks of 64 words with an arena of its own.
 class SortKeys {
 public:
-    SortKeys(const WordList& words, unsigned threads) : words_(words) {
-        // Below this the second thread costs more to start than it saves.
-        constexpr std::size_t kWordsForTwoParts = std::size_t{1} << 16;
+    SortKeys(const WordList& words, std::size_t parts) : words_(words) {
         const std::size_t n = words.size();
-        const bool two = threads > 1 && n >= kWordsForTwoParts;
-        split_ = two ? (n / 2) & ~std::size_t{63} : n;  // a block of 64 lies in one part
+        const std::vector<std::size_t> bounds = block_bounds(n, parts, 64);
+        parts_.resize(bounds.size() - 1);
         blocks_.resize((n + 63) / 64);
-        SortKeyCompaction compactions[2];
-        run_tasks(two ? 2 : 1, [&](std::size_t p) {
-            build_part(p, p == 0 ? 0 : split_, p == 0 ? split_ : n);
+        std::vector<SortKeyCompaction> compactions(parts_.size());
+        run_tasks(parts_.size(), [&](std::size_t p) {
+            build_part(p, bounds[p], bounds[p + 1]);
             compactions[p].note_codes(parts_[p].keys);
         });
-        compactions[0].merge(compactions[1]);
+        // Keys of different parts compare as before: one byte value per code for all parts.
+        for (std::size_t p = 1; p < compactions.size(); ++p) compactions[0].merge(compactions[p]);
         if (!compactions[0].assign_bytes()) return;
-        run_tasks(two ? 2 : 1,
+        run_tasks(parts_.size(),
                   [&](std::size_t p) { compactions[0].rewrite(parts_[p].keys, parts_[p].ends); });
     }
 
@@ -69,15 +68,14 @@ public:
     void prefetch_bytes(std::size_t k) const noexcept { __builtin_prefetch((*this)[k].data); }
 
     // Every word's first key byte, as it stands at the top of entry(k).prefix (0 for an empty
-    // key): the keys walked in order, each part on a thread of its own.
+    // key): the keys walked in order, each part at once with the others.
     std::vector<std::uint8_t> first_bytes() const {
         std::vector<std::uint8_t> firsts(words_.size());
-        run_tasks(split_ < words_.size() ? 2 : 1, [&](std::size_t p) {
+        run_tasks(parts_.size(), [&](std::size_t p) {
             const KeyPart& part = parts_[p];
             std::size_t slot = 0;
             std::size_t key_begin = 0;
-            const std::size_t end = p == 0 ? split_ : words_.size();
-            for (std::size_t k = p == 0 ? 0 : split_; k < end; ++k) {
+            for (std::size_t k = part.begin; k < part.end; ++k) {
                 if ((blocks_[k / 64].stored >> (k % 64) & 1) == 0) {
                     const std::string_view word = words_[k];
                     firsts[k] =
@@ -133,7 +131,7 @@ private:
             const std::string_view word = words_[k];
             return {word.data(), word.size(), true};
         }
-        const KeyPart& part = parts_[k < split_ ? 0 : 1];
+        const KeyPart& part = parts_[block.part];
         const std::size_t slot =
             block.stored_before + static_cast<std::size_t>(std::popcount(block.stored & (bit - 1)));
         const std::size_t begin = slot == 0 ? 0 : part.ends[slot - 1];
@@ -143,6 +141,8 @@ private:
     // The keys of the non-ASCII words in [begin, end), into part p.
     void build_part(std::size_t p, std::size_t begin, std::size_t end) {
         KeyPart& part = parts_[p];
+        part.begin = begin;
+        part.end = end;
         std::size_t bytes = 0;
         if (end > begin) {
             bytes = static_cast<std::size_t>(words_[end - 1].data() - words_[begin].data()) +
@@ -154,7 +154,10 @@ private:
         std::string scratch;
         for (std::size_t k = begin; k < end; ++k) {
             Block& block = blocks_[k / 64];
-            if (k % 64 == 0) block.stored_before = static_cast<std::uint32_t>(part.ends.size());
+            if (k % 64 == 0) {
+                block.stored_before = static_cast<std::uint32_t>(part.ends.size());
+                block.part = static_cast<std::uint32_t>(p);
+            }
             const std::string_view word = words_[k];
             if (is_ascii(word)) continue;
             block.stored |= std::uint64_t{1} << (k % 64);
@@ -168,18 +171,20 @@ private:
     struct Block {
         std::uint64_t stored = 0;  // bit i: word 64 b + i
         std::uint32_t stored_before = 0;
+        std::uint32_t part = 0;  // the part that holds the block's keys
     };
 
-    // Stored keys, one after another.
+    // Stored keys of the words [begin, end), one after another.
     struct KeyPart {
         std::string keys;
         WordEnds ends;
+        std::size_t begin = 0;
+        std::size_t end = 0;
     };
 
     const WordList& words_;
-    std::size_t split_ = 0;  // the first word of the second part
     std::vector<Block> blocks_;
-    KeyPart parts_[2];
+    std::vector<KeyPart> parts_;
 };
 
 // Every word's index, placed by a stable counting sort on the first key byte;
@@ -319,31 +324,36 @@ private:
     std::vector<PrefixEntry> scratch_;
 };
 
-// The bucket where the second of two threads starts: the buckets before it hold about half of
-// the words.
-std::size_t middle_bucket(const std::vector<std::size_t>& bucket_starts) {
-    const std::size_t half = bucket_starts.back() / 2;
+// Where each of `parts` parts of the buckets starts, and the end after them: the buckets before
+// part p's start hold about p / parts of the words.
+std::vector<std::size_t> bucket_parts(const std::vector<std::size_t>& bucket_starts,
+                                      std::size_t parts) {
+    const std::size_t buckets = bucket_starts.size() - 1;
+    std::vector<std::size_t> firsts{0};
     std::size_t bucket = 0;
-    while (bucket + 1 < bucket_starts.size() && bucket_starts[bucket] < half) ++bucket;
-    return bucket;
+    for (std::size_t p = 1; p < parts; ++p) {
+        const std::size_t words_before = bucket_starts.back() * p / parts;
+        while (bucket < buckets && bucket_starts[bucket] < words_before) ++bucket;
+        firsts.push_back(bucket);
+    }
+    firsts.push_back(buckets);
+    return firsts;
 }
 
 }  // namespace
 
-AscendingOrder order_by_word(const CountedWords& counted, unsigned threads) {
-    const SortKeys keys(counted.words, threads);
+AscendingOrder order_by_word(const CountedWords& counted, std::size_t parts) {
+    const SortKeys keys(counted.words, parts);
     const std::size_t n = counted.words.size();
     std::vector<std::size_t> starts;
     AscendingOrder result;
     result.order = order_by_first_byte(keys, n, starts);
-    // The buckets are independent: about half of the words on one thread, the rest on another.
-    const std::size_t buckets = starts.size() - 1;
-    const std::size_t parts = threads > 1 ? 2 : 1;
-    const std::size_t middle = parts == 2 ? middle_bucket(starts) : buckets;
-    std::vector<std::size_t> ties[2];
-    run_tasks(parts, [&](std::size_t part) {
-        const std::size_t first = part == 0 ? 0 : middle;
-        const std::size_t last = part == 0 ? middle : buckets;
+    // The buckets are independent: each part sorts a run of them holding its share of words.
+    const std::vector<std::size_t> firsts = bucket_parts(starts, std::max<std::size_t>(1, parts));
+    std::vector<std::vector<std::size_t>> ties(firsts.size() - 1);
+    run_tasks(ties.size(), [&](std::size_t part) {
+        const std::size_t first = firsts[part];
+        const std::size_t last = firsts[part + 1];
         std::size_t largest = 0;
         for (std::size_t b = first; b < last; ++b) {
             largest = std::max(largest, starts[b + 1] - starts[b]);
@@ -361,11 +371,9 @@ AscendingOrder order_by_word(const CountedWords& counted, unsigned threads) {
 }
 
 AscendingOrder order_by_word(const CountedWords& counted) {
-    // Below this the second thread costs more to start than it saves.
-    constexpr std::size_t kWordsForTwoThreads = std::size_t{1} << 16;
-    const bool two =
-        counted.words.size() >= kWordsForTwoThreads && std::thread::hardware_concurrency() > 1;
-    return order_by_word(counted, two ? 2 : 1);
+    // Below this many words a part costs more to hand out than it saves.
+    constexpr std::size_t kMinWordsPerPart = std::size_t{1} << 15;
+    return order_by_word(counted, parts_for(counted.words.size(), kMinWordsPerPart));
 }
 
 AscendingOrder lowered_word_order(const std::vector<std::uint32_t>& source_order,

@@ -1,6 +1,7 @@
 // Stable orders of counted distinct words by Word, Length or Count, in both directions.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -21,11 +22,12 @@ struct AscendingOrder {
 // 0, 1, ..., n - 1: the first-occurrence order.
 std::vector<std::uint32_t> identity_order(std::size_t n);
 
-// By the word comparison, through precomputed sort keys; a large list on two threads.
+// By the word comparison, through precomputed sort keys; a large list in parts at once.
 AscendingOrder order_by_word(const CountedWords& counted);
 
-// The same on `threads` threads (1 or 2), which share out the buckets of the first key byte.
-AscendingOrder order_by_word(const CountedWords& counted, unsigned threads);
+// The same in `parts` parts, which build the keys of runs of words and share out the buckets
+// of the first key byte; every number of parts gives the same order.
+AscendingOrder order_by_word(const CountedWords& counted, std::size_t parts);
 
 // The Word order of lower-cased words, from the Word order of the words they came from: the
 // comparison lower-cases anyway, so a word and its lower-cased form have the same key, and two

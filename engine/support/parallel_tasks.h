@@ -1,43 +1,44 @@
-// Running a few pieces of work at once, one on the caller's thread and the others on threads
-// of their own.
+// Splitting work into parts and running them: how many parts a piece of work gets, where an
+// array splits into them, and one pool of threads, started once, that runs them.
 #pragma once
 
 #include <cstddef>
 #include <exception>
-#include <system_error>
-#include <thread>
+#include <functional>
 #include <vector>
 
 namespace tessary {
 
-// Runs task(0) on the caller's thread and task(1) ... task(n - 1) on new threads, and returns
-// once all are done. A task whose thread cannot be started runs on the caller's thread after
-// task(0). The first exception by task number is rethrown once every task has finished.
+// The number of parts that work may be split into: TESSARY_THREADS when it is set to a number
+// from 1 to 256 (for benchmarks and tests), else the number of cores. Read once.
+unsigned work_threads() noexcept;
+
+// How many parts work on `items` items gets: as many as work_threads() allows, but none
+// smaller than `min_items_per_part`, where starting a part costs more than it saves; at least 1.
+std::size_t parts_for(std::size_t items, std::size_t min_items_per_part) noexcept;
+
+// The bounds of `parts` parts of [0, size): parts + 1 increasing offsets from 0 to size, each
+// inner one a multiple of `block` (so that no block is shared by two parts). Parts may come
+// out empty when the size is small.
+std::vector<std::size_t> block_bounds(std::size_t size, std::size_t parts, std::size_t block);
+
+// The parts - 1 offsets that split [0, size) into `parts` parts of nearly equal size, where a
+// splitter that must move them (to a record start, a character start) begins its search.
+std::vector<std::size_t> even_splits(std::size_t size, std::size_t parts);
+
+// Runs task(0) ... task(n - 1) on the pool and the caller's thread, and returns once all are
+// done. The caller works through the tasks too, so a task may itself run tasks, and work gets
+// done even when no pool thread is free or none could be started. The first exception by task
+// number is rethrown once every task has finished.
+void run_task_list(std::size_t n, const std::function<void(std::size_t)>& task);
+
 template <typename Task>
 void run_tasks(std::size_t n, Task task) {
-    std::vector<std::exception_ptr> failures(n);
-    const auto guarded = [&](std::size_t i) {
-        try {
-            task(i);
-        } catch (...) {
-            failures[i] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> threads;
-    std::vector<std::size_t> left_over;
-    for (std::size_t i = 1; i < n; ++i) {
-        try {
-            threads.emplace_back(guarded, i);
-        } catch (const std::system_error&) {
-            left_over.push_back(i);
-        }
+    if (n <= 1) {
+        if (n == 1) task(std::size_t{0});
+        return;
     }
-    if (n > 0) guarded(0);
-    for (std::size_t i : left_over) guarded(i);
-    for (std::thread& thread : threads) thread.join();
-    for (const std::exception_ptr& failure : failures) {
-        if (failure) std::rethrow_exception(failure);
-    }
+    run_task_list(n, std::function<void(std::size_t)>(std::ref(task)));
 }
 
 }  // namespace tessary

@@ -11,6 +11,7 @@
 #include "engine/edits/order_edits.h"
 #include "engine/orders/word_orders.h"
 #include "engine/support/huge_pages.h"
+#include "engine/support/memory_budget.h"
 #include "engine/unicode/unicode_text.h"
 
 namespace tessary {
@@ -440,6 +441,9 @@ struct WordTableCache::State {
     }
 
     std::unique_ptr<WorkingSet> make_altered(const AlterOptions& options) {
+        // Refused before it starts when the altered words would not fit, as an open is.
+        const WordList& distinct = unaltered->counted()->words;
+        require_memory(alteration_memory_estimate(distinct.byte_size(), distinct.size()));
         std::vector<std::uint32_t> altered_index;
         auto counted = std::make_shared<CountedWords>(
             count_altered(*unaltered->counted(), options, &altered_index));

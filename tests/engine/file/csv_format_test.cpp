@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "engine/support/parallel_tasks.h"
 
 namespace tessary {
 namespace {
@@ -235,10 +239,10 @@ struct ParseOutcome {
     bool operator==(const ParseOutcome&) const = default;
 };
 
-ParseOutcome parse_outcome(const std::string& text, std::size_t split_from) {
+ParseOutcome parse_outcome(const std::string& text, std::span<const std::size_t> splits_from) {
     ParseOutcome outcome;
     try {
-        FieldArena arena = parse_field_arena(text, EmptyFields::Drop, split_from);
+        FieldArena arena = parse_field_arena(text, EmptyFields::Drop, splits_from);
         outcome.dropped = arena.empty_fields_dropped;
         outcome.fields = WordList(std::move(arena.bytes), std::move(arena.ends)).to_vector();
     } catch (const FormatError& e) {
@@ -247,15 +251,28 @@ ParseOutcome parse_outcome(const std::string& text, std::size_t split_from) {
     return outcome;
 }
 
-void expect_every_split_agrees(const std::string& text) {
-    const ParseOutcome whole = parse_outcome(text, std::string::npos);
+// Two parts split from every offset; then 3 and 8 parts, split evenly and at random offsets.
+void expect_every_split_agrees(const std::string& text, std::mt19937& random, int rounds) {
+    const ParseOutcome whole = parse_outcome(text, {});
     for (std::size_t from = 0; from <= text.size(); ++from) {
-        ASSERT_EQ(parse_outcome(text, from), whole)
+        const std::size_t split[] = {from};
+        ASSERT_EQ(parse_outcome(text, split), whole)
             << "split from " << from << " of " << testing::PrintToString(text);
+    }
+    std::uniform_int_distribution<std::size_t> offset(0, text.size());
+    for (const std::size_t parts : {1U, 2U, 3U, 8U}) {
+        ASSERT_EQ(parse_outcome(text, even_splits(text.size(), parts)), whole) << parts;
+        for (int round = 0; round < rounds; ++round) {
+            std::vector<std::size_t> splits(parts - 1);
+            for (std::size_t& split : splits) split = offset(random);
+            std::sort(splits.begin(), splits.end());
+            ASSERT_EQ(parse_outcome(text, splits), whole)
+                << testing::PrintToString(splits) << " of " << testing::PrintToString(text);
+        }
     }
 }
 
-TEST(ParseFields, TwoPartsAgreeWithOnePartAtEverySplit) {
+TEST(ParseFields, PartsAgreeWithOnePartAtEverySplit) {
     const std::string cases[] = {
         "a,b\nc,d\ne\n",
         "\xEF\xBB\xBF\"a\tb\",c\r\nd\r\n\r\ne",
@@ -265,27 +282,31 @@ TEST(ParseFields, TwoPartsAgreeWithOnePartAtEverySplit) {
         "a\nb\nc\nd\ne" + std::string(1, '\0') + "f\ng\nh\n",
         "\r\r\n\n\r,\r\n\"\r\n\",\"\n\"\n",
     };
-    for (const std::string& text : cases) expect_every_split_agrees(text);
+    std::mt19937 random(3);
+    for (const std::string& text : cases) expect_every_split_agrees(text, random, 20);
 }
 
-TEST(ParseFields, TwoPartsAgreeWithOnePartOnRandomTexts) {
+TEST(ParseFields, PartsAgreeWithOnePartOnRandomTexts) {
     const std::string_view pieces[] = {"ab", ",", "\"", "\"\"", "\r", "\n", "\r\n", "\xC3\xA9"};
     std::mt19937 random(7);
     std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
     for (int round = 0; round < 400; ++round) {
         std::string text;
         for (int k = 0; k < 24; ++k) text += pieces[piece(random)];
-        expect_every_split_agrees(text);
+        expect_every_split_agrees(text, random, 3);
     }
 }
 
-TEST(ParseFields, TwoPartsReportALongFieldOnItsLineInTheWholeText) {
+TEST(ParseFields, PartsReportALongFieldOnItsLineInTheWholeText) {
     const std::string text = "a\r\nb\nc\n" + std::string(max_field_chars + 1, 'x') + "\nd\n";
-    const ParseOutcome whole = parse_outcome(text, std::string::npos);
+    const ParseOutcome whole = parse_outcome(text, {});
     ASSERT_NE(whole.error.find("line 4 "), std::string::npos) << whole.error;
     for (std::size_t from : {std::size_t{1}, std::size_t{4}, std::size_t{6}}) {
-        EXPECT_EQ(parse_outcome(text, from), whole) << from;
+        const std::size_t split[] = {from};
+        EXPECT_EQ(parse_outcome(text, split), whole) << from;
     }
+    const std::size_t splits[] = {1, 4, 6, text.size() - 2};
+    EXPECT_EQ(parse_outcome(text, splits), whole);
 }
 
 }  // namespace

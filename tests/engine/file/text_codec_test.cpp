@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
+#include <random>
 #include <string>
+#include <vector>
+
+#include "engine/support/parallel_tasks.h"
 
 namespace tessary {
 namespace {
@@ -136,7 +141,7 @@ TEST(Codec, UnknownCodesetIsNotAnEncodingError) {
     EXPECT_THROW(encode_from_utf8("abc", "NO-SUCH-CODESET-42"), UnsupportedCodesetError);
 }
 
-TEST(Codec, TwoHalvesFindTheFirstInvalidByteAtEverySplit) {
+TEST(Codec, PartsFindTheFirstInvalidByteAtEverySplit) {
     const std::string cases[] = {
         "plain ASCII only",
         "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 end",
@@ -146,11 +151,25 @@ TEST(Codec, TwoHalvesFindTheFirstInvalidByteAtEverySplit) {
         "x\xED\xA0\x80y\xC0\xAFz",           // a surrogate and an overlong form
         "\xF0\x9F\x98\x80\xF4\x90\x80\x80",  // above U+10FFFF after a valid one
     };
+    std::mt19937 random(11);
     for (const std::string& text : cases) {
         SCOPED_TRACE(testing::PrintToString(text));
         const std::size_t whole = find_invalid_utf8(text);
+        // Two parts split anywhere, then 3 and 8 parts evenly and at random offsets.
         for (std::size_t from = 0; from <= text.size() + 1; ++from) {
-            EXPECT_EQ(find_invalid_utf8_in_two(text, from), whole) << from;
+            const std::size_t split[] = {from};
+            EXPECT_EQ(find_invalid_utf8_in_parts(text, split), whole) << from;
+        }
+        std::uniform_int_distribution<std::size_t> offset(0, text.size());
+        for (const std::size_t parts : {1U, 2U, 3U, 8U}) {
+            EXPECT_EQ(find_invalid_utf8_in_parts(text, even_splits(text.size(), parts)), whole);
+            for (int round = 0; round < 50; ++round) {
+                std::vector<std::size_t> splits(parts - 1);
+                for (std::size_t& split : splits) split = offset(random);
+                std::sort(splits.begin(), splits.end());
+                EXPECT_EQ(find_invalid_utf8_in_parts(text, splits), whole)
+                    << testing::PrintToString(splits);
+            }
         }
     }
 }

@@ -63,8 +63,8 @@ TEST(WordOrders, OrderByWordEqualsAStableSortByTheWordComparison) {
         {"non-ASCII head", 4, 2000, "\u00E9\u00C9"},
         {"every bucket", 5, 3000, ""},
         {"every bucket, many ties", 6, 20000, ""},
-        // From 65,536 distinct words on, two threads build the keys in two parts.
-        {"keys in two parts, a letter in the second part only",
+        // Words of a letter that only the later parts' keys hold.
+        {"keys in parts, a letter in the later parts only",
          7,
          50000,
          "",
@@ -72,8 +72,7 @@ TEST(WordOrders, OrderByWordEqualsAStableSortByTheWordComparison) {
          50000,
          "\u0436",
          1 << 16},
-        {"keys in two parts, too many letters to compact", 8, 80000, "", ideographs, 0, "",
-         1 << 16},
+        {"keys in parts, too many letters to compact", 8, 80000, "", ideographs, 0, "", 1 << 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,10 +93,10 @@ TEST(WordOrders, OrderByWordEqualsAStableSortByTheWordComparison) {
                          [&](std::uint32_t a, std::uint32_t b) {
                              return cmp_items_words(words[a], words[b]) > 0;
                          });
-        // Two threads share out the buckets of the first key byte.
-        for (unsigned threads : {1U, 2U}) {
-            SCOPED_TRACE(threads);
-            const AscendingOrder ascending = order_by_word(counted, threads);
+        // The parts build the keys of runs of words and share out the first key byte's buckets.
+        for (std::size_t parts : {1U, 2U, 3U, 8U}) {
+            SCOPED_TRACE(parts);
+            const AscendingOrder ascending = order_by_word(counted, parts);
             ASSERT_EQ(ascending.order, expected);
             for (std::size_t i = 1; i < expected.size(); ++i) {
                 EXPECT_EQ(ascending.tied_with_previous[i],

@@ -67,6 +67,7 @@ TEST(HugePages, PopulatePagesFaultsInTheWholeRangeAndKeepsWhatIsWritten) {
         {kPage - 1, (std::size_t{5} << 20) + 3 * kPage, 3},
         {0, std::size_t{1} << 20, 4},  // fewer huge pages than threads
         {17, 1, 2},
+        {3, (std::size_t{17} << 20) + 11, 8},  // more threads than cores
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.offset << " + " << c.bytes << " on " << c.threads);

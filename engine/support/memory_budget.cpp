@@ -1,0 +1,232 @@
+// The memory budget: /proc/meminfo and the process's memory control group, read before large
+// work so that it is refused with a message rather than ended by the out-of-memory killer.
+#include "engine/support/memory_budget.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <mutex>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+namespace tessary {
+namespace {
+
+constexpr std::uint64_t kNoLimit = std::numeric_limits<std::uint64_t>::max();
+// cgroup v1 writes "no limit" as the largest page-aligned signed 64-bit number.
+constexpr std::uint64_t kV1Unlimited = std::uint64_t{1} << 62;
+
+std::optional<std::string> read_text(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::optional<std::uint64_t> parse_number(std::string_view text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.remove_suffix(1);
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return value;
+}
+
+// The value of the line "name value[ kB]" of a /proc or memory.stat style file.
+std::optional<std::uint64_t> field_value(std::string_view text, std::string_view name,
+                                         std::uint64_t unit) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        if (!line.starts_with(name)) continue;
+        line.remove_prefix(name.size());
+        if (line.starts_with(':')) line.remove_prefix(1);
+        if (line.empty() || (line.front() != ' ' && line.front() != '\t')) continue;
+        line.remove_prefix(line.find_first_not_of(" \t"));
+        line = line.substr(0, line.find(' '));
+        if (const auto value = parse_number(line)) return *value * unit;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t end = text.find(separator, at);
+        parts.push_back(text.substr(at, end == std::string_view::npos ? end : end - at));
+        if (end == std::string_view::npos) return parts;
+        at = end + 1;
+    }
+}
+
+// One hierarchy that can hold a memory limit: where it is mounted and the process's group in it.
+struct GroupHierarchy {
+    bool v2 = false;
+    std::string mount_root;   // the hierarchy's path that the mount shows
+    std::string mount_point;  // where it is mounted
+    std::string group;        // the process's group, as /proc/self/cgroup names it
+};
+
+std::vector<GroupHierarchy> memory_hierarchies(std::string_view cgroup, std::string_view mounts) {
+    std::optional<std::string> v1_group;
+    std::optional<std::string> v2_group;
+    for (std::string_view line : split(cgroup, '\n')) {
+        const std::vector<std::string_view> fields = split(line, ':');
+        if (fields.size() < 3) continue;
+        // The path itself may hold colons: it is everything after the second one.
+        const std::string path(line.substr(fields[0].size() + fields[1].size() + 2));
+        if (fields[0] == "0" && fields[1].empty()) v2_group = path;
+        for (std::string_view controller : split(fields[1], ','))
+            if (controller == "memory") v1_group = path;
+    }
+    std::vector<GroupHierarchy> found;
+    for (std::string_view line : split(mounts, '\n')) {
+        const std::size_t dash = line.find(" - ");
+        if (dash == std::string_view::npos) continue;
+        const std::vector<std::string_view> before = split(line.substr(0, dash), ' ');
+        const std::vector<std::string_view> after = split(line.substr(dash + 3), ' ');
+        if (before.size() < 5 || after.size() < 3) continue;
+        GroupHierarchy hierarchy;
+        hierarchy.mount_root = std::string(before[3]);
+        hierarchy.mount_point = std::string(before[4]);
+        if (after[0] == "cgroup2" && v2_group) {
+            hierarchy.v2 = true;
+            hierarchy.group = *v2_group;
+        } else if (after[0] == "cgroup" && v1_group) {
+            const std::vector<std::string_view> options = split(after[2], ',');
+            if (std::find(options.begin(), options.end(), "memory") == options.end()) continue;
+            hierarchy.group = *v1_group;
+        } else {
+            continue;
+        }
+        found.push_back(std::move(hierarchy));
+    }
+    return found;
+}
+
+// The room under the group at `dir`: its limit minus what it uses, page cache it would drop
+// first not counted; nothing when it has no limit.
+std::optional<std::uint64_t> room_in(const std::string& dir, bool v2) {
+    const auto limit_text = read_text(dir + (v2 ? "/memory.max" : "/memory.limit_in_bytes"));
+    const auto usage_text = read_text(dir + (v2 ? "/memory.current" : "/memory.usage_in_bytes"));
+    if (!limit_text || !usage_text) return std::nullopt;
+    const std::optional<std::uint64_t> limit = parse_number(*limit_text);  // "max": no limit
+    const std::optional<std::uint64_t> usage = parse_number(*usage_text);
+    if (!limit || !usage || (!v2 && *limit >= kV1Unlimited)) return std::nullopt;
+    std::uint64_t used = *usage;
+    if (const auto stat = read_text(dir + "/memory.stat")) {
+        const auto cache = parse_inactive_file(*stat);
+        if (cache) used -= std::min(used, *cache);
+    }
+    return *limit > used ? *limit - used : 0;
+}
+
+std::optional<std::uint64_t> group_room(const std::string& root) {
+    const auto cgroup = read_text(root + "/proc/self/cgroup");
+    const auto mounts = read_text(root + "/proc/self/mountinfo");
+    if (!cgroup || !mounts) return std::nullopt;
+    std::optional<std::uint64_t> tightest;
+    for (const GroupHierarchy& hierarchy : memory_hierarchies(*cgroup, *mounts)) {
+        // Inside a cgroup namespace the group is named from the mount's own root.
+        std::string relative = hierarchy.group;
+        if (hierarchy.mount_root != "/" && relative.starts_with(hierarchy.mount_root))
+            relative.erase(0, hierarchy.mount_root.size());
+        std::string dir = root + hierarchy.mount_point + relative;
+        const std::string top = root + hierarchy.mount_point;
+        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+        // Each group up to the mount counts: a parent's limit bounds its children.
+        for (;;) {
+            if (const auto room = room_in(dir, hierarchy.v2))
+                tightest = std::min(tightest.value_or(kNoLimit), *room);
+            if (dir.size() <= top.size()) break;
+            dir.erase(dir.rfind('/'));
+            if (dir.size() < top.size()) break;
+        }
+    }
+    return tightest;
+}
+
+std::mutex g_probe_mutex;
+MemoryProbe g_probe;
+
+std::string gigabytes(std::uint64_t bytes) {
+    const double gb = static_cast<double>(bytes) / 1e9;
+    char text[32];
+    std::snprintf(text, sizeof text, gb >= 1.0 ? "%.1f" : "%.2f", gb);
+    return text;
+}
+
+}  // namespace
+
+NotEnoughMemory::NotEnoughMemory(std::uint64_t needed, std::uint64_t available)
+    : std::runtime_error(not_enough_memory_message(needed, available)),
+      needed_(needed),
+      available_(available) {}
+
+std::string not_enough_memory_message(std::uint64_t needed, std::uint64_t available) {
+    return "not enough memory: the list needs about " + gigabytes(needed) + " GB and " +
+           gigabytes(available) + " GB are available";
+}
+
+std::uint64_t usable_memory(const MemoryReadings& readings) noexcept {
+    return std::min(readings.system_available.value_or(kNoLimit),
+                    readings.group_room.value_or(kNoLimit));
+}
+
+std::optional<std::uint64_t> parse_mem_available(std::string_view meminfo) {
+    return field_value(meminfo, "MemAvailable", 1024);
+}
+
+std::optional<std::uint64_t> parse_inactive_file(std::string_view memory_stat) {
+    // v1 names the whole hierarchy's figure total_inactive_file, v2 only inactive_file.
+    if (const auto total = field_value(memory_stat, "total_inactive_file", 1)) return total;
+    return field_value(memory_stat, "inactive_file", 1);
+}
+
+MemoryReadings read_memory_readings(const std::string& root) {
+    const std::string base = root == "/" ? std::string() : root;
+    MemoryReadings readings;
+    if (const auto meminfo = read_text(base + "/proc/meminfo"))
+        readings.system_available = parse_mem_available(*meminfo);
+    readings.group_room = group_room(base);
+    return readings;
+}
+
+void set_memory_probe(MemoryProbe probe) {
+    const std::lock_guard lock(g_probe_mutex);
+    g_probe = std::move(probe);
+}
+
+MemoryReadings current_memory_readings() {
+    {
+        const std::lock_guard lock(g_probe_mutex);
+        if (g_probe) return g_probe();
+    }
+    return read_memory_readings("/");
+}
+
+void require_memory(std::uint64_t needed) {
+    const std::uint64_t available = usable_memory(current_memory_readings());
+    if (needed > available) throw NotEnoughMemory(needed, available);
+}
+
+std::uint64_t open_memory_estimate(std::uint64_t file_bytes) noexcept {
+    constexpr std::uint64_t kProgramRoom = std::uint64_t{16} << 20;
+    return 2 * file_bytes + kProgramRoom;
+}
+
+std::uint64_t alteration_memory_estimate(std::uint64_t distinct_bytes,
+                                         std::uint64_t distinct_words) noexcept {
+    return 2 * distinct_bytes + 96 * distinct_words;
+}
+
+}  // namespace tessary

@@ -1,0 +1,143 @@
+// The memory budget: /proc and control-group files laid out in a folder, and a read refused
+// before it starts when the faked budget is too small.
+#include "engine/support/memory_budget.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/file/word_list_file.h"
+#include "temp_dir.h"
+
+namespace tessary {
+namespace {
+
+constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
+
+// A folder standing for "/": proc/meminfo, proc/self/{cgroup,mountinfo} and group files.
+class FakeRoot {
+public:
+    void put(const std::string& path, const std::string& text) {
+        const std::filesystem::path file = dir_.path() / path;
+        std::filesystem::create_directories(file.parent_path());
+        write_bytes(file.string(), text);
+    }
+    void group(const std::string& dir, const std::string& limit, std::uint64_t usage, bool v2,
+               const std::string& stat = "") {
+        put(dir + (v2 ? "/memory.max" : "/memory.limit_in_bytes"), limit + "\n");
+        put(dir + (v2 ? "/memory.current" : "/memory.usage_in_bytes"),
+            std::to_string(usage) + "\n");
+        if (!stat.empty()) put(dir + "/memory.stat", stat);
+    }
+    MemoryReadings read() const { return read_memory_readings(dir_.path().string()); }
+
+private:
+    TempDir dir_;
+};
+
+const std::string kMeminfo =
+    "MemTotal:       24576000 kB\nMemFree:        20000000 kB\nMemAvailable:   22000000 kB\n";
+const std::string kV2Mounts =
+    "36 27 0:32 / /sys/fs/cgroup rw,nosuid - cgroup2 cgroup2 rw,nsdelegate\n";
+const std::string kV1Mounts =
+    "36 27 0:32 / /sys/fs/cgroup rw,relatime - tmpfs tmpfs rw,mode=755\n"
+    "37 36 0:33 / /sys/fs/cgroup/cpu rw,relatime - cgroup cgroup rw,cpu\n"
+    "40 36 0:36 / /sys/fs/cgroup/memory rw,relatime - cgroup cgroup rw,memory\n";
+
+TEST(MemoryBudget, ParsesMeminfoAndMemoryStat) {
+    EXPECT_EQ(parse_mem_available(kMeminfo), std::uint64_t{22000000} * 1024);
+    EXPECT_EQ(parse_mem_available("MemTotal: 5 kB\n"), std::nullopt);
+    EXPECT_EQ(parse_inactive_file("active_file 7\ninactive_file 4096\n"), 4096U);
+    // v1 gives the hierarchy's figure as total_inactive_file, which is the one that counts.
+    EXPECT_EQ(parse_inactive_file("inactive_file 1\ntotal_inactive_file 8192\n"), 8192U);
+}
+
+TEST(MemoryBudget, V2GroupRoomIsTheTightestLimitUpTheTree) {
+    FakeRoot root;
+    root.put("proc/meminfo", kMeminfo);
+    root.put("proc/self/cgroup", "0::/user.slice/app.slice/tool.scope\n");
+    root.put("proc/self/mountinfo", kV2Mounts);
+    root.group("sys/fs/cgroup/user.slice", "max", 900 * MiB, true);
+    // The slice's limit bounds the scope below it, whose own limit is looser.
+    root.group("sys/fs/cgroup/user.slice/app.slice", std::to_string(1200 * MiB), 1000 * MiB, true,
+               "anon 1\ninactive_file " + std::to_string(50 * MiB) + "\n");
+    root.group("sys/fs/cgroup/user.slice/app.slice/tool.scope", std::to_string(4000 * MiB),
+               600 * MiB, true);
+    const MemoryReadings readings = root.read();
+    EXPECT_EQ(readings.system_available, std::uint64_t{22000000} * 1024);
+    EXPECT_EQ(readings.group_room, 250 * MiB);  // 1200 - (1000 - 50 dropped first)
+    EXPECT_EQ(usable_memory(readings), 250 * MiB);
+}
+
+TEST(MemoryBudget, V1GroupAndItsUnlimitedValue) {
+    FakeRoot root;
+    root.put("proc/meminfo", kMeminfo);
+    root.put("proc/self/cgroup", "4:memory:/jobs/one\n1:cpu:/\n0::/\n");
+    root.put("proc/self/mountinfo", kV1Mounts);
+    root.group("sys/fs/cgroup/memory", "9223372036854771712", 3000 * MiB, false);
+    root.group("sys/fs/cgroup/memory/jobs", "9223372036854771712", 2000 * MiB, false);
+    root.group("sys/fs/cgroup/memory/jobs/one", std::to_string(100 * MiB), 120 * MiB, false);
+    EXPECT_EQ(root.read().group_room, 0U);  // over its limit: no room at all
+
+    root.group("sys/fs/cgroup/memory/jobs/one", "9223372036854771712", 120 * MiB, false);
+    EXPECT_EQ(root.read().group_room, std::nullopt);
+    EXPECT_EQ(usable_memory(root.read()), std::uint64_t{22000000} * 1024);
+}
+
+TEST(MemoryBudget, NamespacedMountAndMissingFiles) {
+    FakeRoot root;
+    // The mount shows the group's own subtree: its files sit at the mount point itself.
+    root.put("proc/self/cgroup", "0::/box/inner\n");
+    root.put("proc/self/mountinfo", "50 40 0:30 /box /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n");
+    root.group("sys/fs/cgroup/inner", std::to_string(64 * MiB), 16 * MiB, true);
+    const MemoryReadings readings = root.read();
+    EXPECT_EQ(readings.system_available, std::nullopt);
+    EXPECT_EQ(readings.group_room, 48 * MiB);
+
+    FakeRoot bare;
+    EXPECT_EQ(usable_memory(bare.read()), std::numeric_limits<std::uint64_t>::max());
+}
+
+// Restores the system's readings when a test ends.
+struct FakedBudget {
+    explicit FakedBudget(MemoryReadings readings) {
+        set_memory_probe([readings] { return readings; });
+    }
+    ~FakedBudget() { set_memory_probe({}); }
+};
+
+TEST(MemoryBudget, ReadRefusedBeforeItStartsWhenTheListCannotFit) {
+    TempDir dir;
+    const std::string path = dir.file("list.csv");
+    std::string bytes;
+    for (int i = 0; i < (1 << 19); ++i) bytes += "ab,cd\n";
+    write_bytes(path, bytes);
+    const std::uint64_t need = open_memory_estimate(bytes.size());
+    {
+        const FakedBudget tight({.system_available = 30 * MiB, .group_room = need - 1});
+        try {
+            read_safe_words_tessary(path, {});
+            FAIL() << "the read went ahead";
+        } catch (const ReadError& e) {
+            EXPECT_EQ(e.failure(), ReadFailure::Other);
+            EXPECT_NE(std::string(e.what()).find(
+                          "not enough memory: the list needs about 0.02 GB and 0.02 GB are "
+                          "available"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+    const FakedBudget ample({.system_available = need, .group_room = std::nullopt});
+    EXPECT_EQ(read_safe_words_tessary(path, {}).words.size(), std::size_t{1} << 20);
+}
+
+TEST(MemoryBudget, MessageGivesGigabytes) {
+    EXPECT_EQ(not_enough_memory_message(2'100'000'000, 1'200'000'000),
+              "not enough memory: the list needs about 2.1 GB and 1.2 GB are available");
+    EXPECT_EQ(not_enough_memory_message(216'000'000, 90'000'000),
+              "not enough memory: the list needs about 0.22 GB and 0.09 GB are available");
+}
+
+}  // namespace
+}  // namespace tessary
