@@ -224,12 +224,15 @@ public:
         bool done() const noexcept { return at_ == share_.records_.size(); }
         std::uint32_t first() const noexcept { return load32(share_.records_.data() + at_); }
         // The current record's word and count; moves to the next record.
+        // The word stays readable until the next call: only the memory before its record is
+        // given back, for the page its bytes begin on may be the one before the page they end on.
         std::string_view take(std::uint32_t& count) {
-            const char* record = share_.records_.data() + at_;
+            const std::size_t record_start = at_;
+            if (record_start - released_ >= kReleaseStep) release(record_start);
+            const char* record = share_.records_.data() + record_start;
             count = load32(record + 4);
             const std::string_view word = record_word(record);
             at_ = static_cast<std::size_t>(word.data() + word.size() - share_.records_.data());
-            if (at_ - released_ >= kReleaseStep) release(at_);
             return word;
         }
 

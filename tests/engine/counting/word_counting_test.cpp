@@ -85,6 +85,27 @@ TEST(WordCounting, EveryNumberOfThreadsGivesThePlainCount) {
     }
 }
 
+// The merge gives back the memory of the records it has read, some megabytes at a time. A word
+// whose record straddles a page at such a point must still be read whole. Records of one size
+// reach the first release point at an offset that each of these lengths puts across a page
+// boundary for some placement of the records' buffer.
+TEST(WordCounting, RecordsReadWholeWhereTheMergeGivesMemoryBack) {
+    for (const std::size_t length : {23U, 25U, 54U, 55U, 68U}) {
+        SCOPED_TRACE(length);
+        WordList words;
+        // A record is 9 bytes and the word: a little more than 8 MiB of them, in one share.
+        const std::size_t distinct = ((std::size_t{17} << 19) / (9 + length)) + 1000;
+        std::string word(length, 'a');
+        for (std::size_t i = 0; i < distinct; ++i) {
+            std::size_t n = i;
+            for (std::size_t at = 0; at < 5; ++at, n /= 26)
+                word[length - 1 - at] = char('a' + n % 26);
+            words.push_back(word);
+        }
+        EXPECT_EQ(as_pairs(count_words(words, 2)), plain_count(words));
+    }
+}
+
 TEST(WordCounting, ThreadsFollowTheListSize) {
     EXPECT_EQ(counting_threads(0), 1U);
     EXPECT_EQ(counting_threads(1000), 1U);
