@@ -43,19 +43,23 @@ void ToolWork::run(std::size_t items, Work work) {
     }
     auto job = std::make_shared<Job>();
     set_running(job);
+    // The guard is made here and only moved on the worker: a QPointer is not for sharing
+    // between threads, and the GUI thread may destroy this object meanwhile.
     QPointer<ToolWork> self(this);
-    QThreadPool::globalInstance()->start([self, job, work = std::move(work)] {
-        Finish done;
-        try {
-            done = work(job->stale);
-        } catch (const std::exception& e) {
-            std::cerr << "Inspect: " << e.what() << '\n';
-        }
-        // The finish runs on the GUI thread, where `self` may be looked at.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, job, done] {
-            if (self) self->finish(job, done);
+    QThreadPool::globalInstance()->start(
+        [self = std::move(self), job, work = std::move(work)]() mutable {
+            Finish done;
+            try {
+                done = work(job->stale);
+            } catch (const std::exception& e) {
+                std::cerr << "Inspect: " << e.what() << '\n';
+            }
+            // The finish runs on the GUI thread, where `self` may be looked at.
+            QMetaObject::invokeMethod(QCoreApplication::instance(),
+                                      [self = std::move(self), job, done = std::move(done)] {
+                                          if (self) self->finish(job, done);
+                                      });
         });
-    });
 }
 
 void ToolWork::cancel() {
