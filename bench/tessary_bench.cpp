@@ -15,6 +15,7 @@
 #include <string_view>
 #include <utility>
 
+#include "bench/driver_stats.h"
 #include "engine/edits/edit_history.h"
 #include "engine/file/word_list_file.h"
 #include "engine/rules/word_table.h"
@@ -30,7 +31,7 @@ constexpr const char* usage_text =
     "                     [--search TEXT] [--match-case] [--match-word]\n"
     "                     [--filter all|alpha|non-alpha] [--sort Word|Length|Count]\n"
     "                     [--order asc|desc] [--rows N] [--write OUT] [--times]\n"
-    "                     [--edit-steps N]\n"
+    "                     [--edit-steps N] [--stats]\n"
     "\n"
     "Reads FILE (the clean-up question answered No) and prints '#cleanup BLANKS TABS', one\n"
     "line 'word<TAB>length<TAB>count' per table row in table order (the first N with --rows),\n"
@@ -65,7 +66,12 @@ constexpr const char* usage_text =
     "--edit-steps N runs N edit commands after the open and the table's output, each with its\n"
     "refresh and kept in an undo history as the window keeps them: in turn a remove and a\n"
     "replace of words that occur a handful of times, and an insert. With /usr/bin/time it\n"
-    "shows what a long history adds to peak memory.\n";
+    "shows what a long history adds to peak memory.\n"
+    "\n"
+    "--stats prints, in place of the table's rows and totals, one line '#stat NAME VALUE' per\n"
+    "figure of the table (as the \"Statistics\" window shows them), then one line\n"
+    "'#length L DISTINCT OCCURRENCES' per length that occurs, by increasing length. With\n"
+    "--times it adds the stage 'stats': the figures computed from the table of the open.\n";
 
 class UsageError : public std::runtime_error {
 public:
@@ -80,6 +86,7 @@ struct DriverOptions {
     std::optional<std::size_t> rows;
     std::string write_path;
     bool times = false;
+    bool stats = false;
     std::size_t edit_steps = 0;
     bool help = false;
 };
@@ -147,6 +154,8 @@ DriverOptions parse_arguments(int argc, char** argv) {
             o.edit_steps = parse_rows(value());
         } else if (arg == "--times") {
             o.times = true;
+        } else if (arg == "--stats") {
+            o.stats = true;
         } else if (arg.starts_with("--") || have_path) {
             throw UsageError("unexpected argument " + std::string(arg));
         } else {
@@ -415,10 +424,17 @@ int run(const DriverOptions& o) {
                               : cache.refresh(stored, o.alter, o.view, o.sort);
     // Kept before the timed interactions below, which replace the cache's working list.
     const std::shared_ptr<const WordList> working = cache.working_list();
+    std::optional<ListStatistics> statistics;
+    if (o.stats) statistics = timer.run("stats", [&] { return list_statistics(table); });
     if (o.times) time_interactions(cache, stored, o, timer);
 
     timer.run("print", [&] {
-        print_table(read, table, o.rows);
+        if (statistics) {
+            std::printf("#cleanup %zu %zu\n", read.blanks_removed, read.tabs_lines_removed);
+            print_statistics(*statistics, stdout);
+        } else {
+            print_table(read, table, o.rows);
+        }
         return std::fflush(stdout);
     });
     if (!o.write_path.empty() && !save_working_list(o.write_path, *working)) return 1;
