@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <numeric>
-#include <thread>
 
+#include "engine/counting/word_counting.h"
 #include "engine/support/huge_pages.h"
 #include "engine/support/parallel_tasks.h"
 #include "engine/unicode/utf8.h"
@@ -25,6 +25,9 @@ constexpr std::uint64_t kSmallCounts = 4096;
 // sorted whole.
 constexpr std::size_t kBuckets = std::size_t{1} << 16;
 constexpr std::size_t kRowsForBuckets = 4096;
+
+// The rows are read, and the buckets sorted, in up to this many parts at once.
+constexpr std::size_t kMaxParts = 4;
 
 // A word's place in the byte order: its first eight bytes and its size, capped.
 struct PrefixRecord {
@@ -132,27 +135,23 @@ void sum_rows(const WordTable& table, std::size_t begin, std::size_t end, PartSu
     }
 }
 
-bool record_less(const PrefixRecord& a, const PrefixRecord& b) noexcept {
-    return a.prefix != b.prefix ? a.prefix < b.prefix : a.size < b.size;
-}
-
-// Sorts records that share their first two bytes by prefix and size: a least-significant-digit
-// radix sort on the size and the other six bytes, skipping the digits where all records agree;
-// small buckets by insertion.
+// Sorts records that share their first two bytes by prefix, keeping the order of equal ones: a
+// least-significant-digit radix sort on the other six bytes, skipping the digits where all
+// records agree; small buckets by insertion.
 void sort_bucket(PrefixRecord* records, std::size_t n, std::vector<PrefixRecord>& scratch) {
     if (n < 48) {
         for (std::size_t i = 1; i < n; ++i) {
             const PrefixRecord record = records[i];
             std::size_t j = i;
-            for (; j > 0 && record_less(record, records[j - 1]); --j) records[j] = records[j - 1];
+            for (; j > 0 && record.prefix < records[j - 1].prefix; --j) records[j] = records[j - 1];
             records[j] = record;
         }
         return;
     }
-    // Digit 0 is the size, digits 1..6 the prefix's bytes from the lowest.
-    constexpr unsigned kDigits = 7;
+    // The prefix's bytes from the lowest.
+    constexpr unsigned kDigits = 6;
     const auto digit = [](const PrefixRecord& r, unsigned d) -> std::size_t {
-        return d == 0 ? r.size : (r.prefix >> (8 * (d - 1))) & 0xFF;
+        return (r.prefix >> (8 * d)) & 0xFF;
     };
     std::array<std::array<std::size_t, 256>, kDigits> counts{};
     for (std::size_t i = 0; i < n; ++i) {
@@ -172,30 +171,41 @@ void sort_bucket(PrefixRecord* records, std::size_t n, std::vector<PrefixRecord>
     if (from != records) std::copy(from, from + n, records);
 }
 
-// Runs of records whose first eight bytes tie and that are longer: ordered by their words.
-void sort_long_ties(const WordTable& table, PrefixRecord* records, std::size_t n) {
+// Runs of records whose first eight bytes tie: ordered by their words. Only words longer than
+// eight bytes tie so, or words holding a NUL byte, which the zero padding hides.
+void sort_ties(const WordTable& table, PrefixRecord* records, std::size_t n) {
     for (std::size_t run = 0; run < n;) {
         std::size_t run_end = run + 1;
         while (run_end < n && records[run_end].prefix == records[run].prefix) ++run_end;
-        std::size_t longs = run;
-        while (longs < run_end && records[longs].size != PrefixRecord::kLong) ++longs;
-        if (run_end - longs > 1) {
-            std::sort(records + longs, records + run_end,
+        if (run_end - run > 1) {
+            std::sort(records + run, records + run_end,
                       [&](const PrefixRecord& a, const PrefixRecord& b) {
-                          return table.word(a.row).substr(8) < table.word(b.row).substr(8);
+                          return table.word(a.row) < table.word(b.row);
                       });
         }
         run = run_end;
     }
 }
 
-// The bucket where the second of two threads starts: the buckets before it hold about half of
-// the records.
-std::size_t middle_bucket(const std::vector<std::size_t>& starts) {
-    const std::size_t half = starts.back() / 2;
+// The first row of each of `parts` parts of n rows, and n after them.
+std::vector<std::size_t> part_bounds(std::size_t n, std::size_t parts) {
+    std::vector<std::size_t> bounds;
+    for (std::size_t p = 0; p <= parts; ++p) bounds.push_back(n * p / parts);
+    return bounds;
+}
+
+// The first bucket of each thread's share, and the end after them: each share holds about as
+// many records as the others.
+std::vector<std::size_t> bucket_shares(const std::vector<std::size_t>& starts, std::size_t parts) {
+    std::vector<std::size_t> shares{0};
     std::size_t bucket = 0;
-    while (bucket + 1 < starts.size() && starts[bucket] < half) ++bucket;
-    return bucket;
+    for (std::size_t p = 1; p < parts; ++p) {
+        const std::size_t wanted = starts.back() * p / parts;
+        while (bucket < kBuckets && starts[bucket] < wanted) ++bucket;
+        shares.push_back(bucket);
+    }
+    shares.push_back(kBuckets);
+    return shares;
 }
 
 struct PrefixFigures {
@@ -265,8 +275,9 @@ void compare_neighbours(const WordTable& table, const PrefixRecord& a, const Pre
 // The prefix figures of a small table: its records sorted whole, then its neighbours compared.
 PrefixFigures small_prefix_figures(const WordTable& table, Records& records) {
     PrefixFigures figures;
-    std::sort(records.begin(), records.end(), record_less);
-    sort_long_ties(table, records.data(), records.size());
+    std::sort(records.begin(), records.end(),
+              [](const PrefixRecord& a, const PrefixRecord& b) { return a.prefix < b.prefix; });
+    sort_ties(table, records.data(), records.size());
     for (std::size_t i = 1; i < records.size(); ++i)
         compare_neighbours(table, records[i - 1], records[i], figures);
     return figures;
@@ -281,7 +292,7 @@ PrefixFigures prefix_figures(const WordTable& table, const Records& records, con
     // Where each part's records of each bucket go: the buckets in turn, the parts in turn
     // within each, so that the placing is stable.
     std::vector<std::size_t> starts(kBuckets + 1, 0);
-    std::vector<std::size_t> next[2];
+    std::vector<std::size_t> next[kMaxParts];
     for (std::size_t p = 0; p < parts; ++p) next[p].resize(kBuckets);
     std::size_t at = 0;
     for (std::size_t b = 0; b < kBuckets; ++b) {
@@ -293,25 +304,25 @@ PrefixFigures prefix_figures(const WordTable& table, const Records& records, con
     }
     starts[kBuckets] = at;
     Records sorted = fresh_records(n, static_cast<unsigned>(parts));
-    const std::size_t split = parts == 1 ? n : n / 2;
+    const std::vector<std::size_t> rows = part_bounds(n, parts);
     run_tasks(parts, [&](std::size_t p) {
         std::vector<std::size_t>& place = next[p];
-        for (std::size_t i = p == 0 ? 0 : split; i < (p == 0 ? split : n); ++i)
+        for (std::size_t i = rows[p]; i < rows[p + 1]; ++i)
             sorted[place[records[i].bucket()]++] = records[i];
     });
 
-    const std::size_t middle = parts == 2 ? middle_bucket(starts) : kBuckets;
-    PrefixFigures figures[2];
+    const std::vector<std::size_t> shares = bucket_shares(starts, parts);
+    PrefixFigures figures[kMaxParts];
     run_tasks(parts, [&](std::size_t p) {
         std::vector<PrefixRecord> scratch;
-        const std::size_t first = p == 0 ? 0 : middle;
-        const std::size_t last = p == 0 ? middle : kBuckets;
+        const std::size_t first = shares[p];
+        const std::size_t last = shares[p + 1];
         for (std::size_t b = first; b < last; ++b) {
             PrefixRecord* bucket = sorted.data() + starts[b];
             const std::size_t size = starts[b + 1] - starts[b];
             if (size == 0) continue;
             sort_bucket(bucket, size, scratch);
-            sort_long_ties(table, bucket, size);
+            sort_ties(table, bucket, size);
             // Its first record's neighbour before it is the last of the bucket before, sorted
             // by this thread unless this is the thread's first bucket.
             const std::size_t from = starts[b] == starts[first] ? 1 : 0;
@@ -319,9 +330,10 @@ PrefixFigures prefix_figures(const WordTable& table, const Records& records, con
                 compare_neighbours(table, sorted[i - 1], sorted[i], figures[p]);
         }
     });
-    if (parts == 2) {
-        figures[0].add(figures[1]);
-        const std::size_t boundary = starts[middle];
+    // The first record of each share after the first, against the last one before it.
+    for (std::size_t p = 1; p < parts; ++p) {
+        figures[0].add(figures[p]);
+        const std::size_t boundary = starts[shares[p]];
         if (boundary > 0 && boundary < n)
             compare_neighbours(table, sorted[boundary - 1], sorted[boundary], figures[0]);
     }
@@ -400,18 +412,19 @@ std::string real_text(double value) {
 
 ListStatistics list_statistics(const WordTable& table, unsigned threads) {
     const std::size_t n = table.row_count();
-    const std::size_t parts = threads > 1 && n >= 2 ? 2 : 1;
+    const std::size_t parts =
+        std::clamp<std::size_t>(std::min<std::size_t>(threads, n), 1, kMaxParts);
     Records records = fresh_records(n, static_cast<unsigned>(parts));
     const bool placed = n >= kRowsForBuckets;
-    PartSums sums[2];
+    PartSums sums[kMaxParts];
     for (PartSums& part : sums) part.bucket_sizes.resize(placed ? kBuckets : 0);
-    run_tasks(parts, [&](std::size_t part) {
-        const std::size_t split = parts == 1 ? n : n / 2;
-        sum_rows(table, part == 0 ? 0 : split, part == 0 ? split : n, sums[part], records.data());
+    const std::vector<std::size_t> rows = part_bounds(n, parts);
+    run_tasks(parts, [&](std::size_t p) {
+        sum_rows(table, rows[p], rows[p + 1], sums[p], records.data());
     });
     const PrefixFigures prefixes =
         placed ? prefix_figures(table, records, sums, parts) : small_prefix_figures(table, records);
-    if (parts == 2) sums[0].add(sums[1]);
+    for (std::size_t p = 1; p < parts; ++p) sums[0].add(sums[p]);
 
     ListStatistics s;
     s.distinct = n;
@@ -425,11 +438,8 @@ ListStatistics list_statistics(const WordTable& table, unsigned threads) {
 }
 
 ListStatistics list_statistics(const WordTable& table) {
-    // Below this the second thread costs more to start than it saves.
-    constexpr std::size_t kRowsForTwoThreads = std::size_t{1} << 16;
-    const bool two =
-        table.row_count() >= kRowsForTwoThreads && std::thread::hardware_concurrency() > 1;
-    return list_statistics(table, two ? 2 : 1);
+    // As many threads as a count of that many words would take.
+    return list_statistics(table, counting_threads(table.row_count()));
 }
 
 std::vector<RankPoint> rank_frequency_points(const std::vector<CountRun>& runs,

@@ -52,7 +52,7 @@ struct ListStatistics {
 // prefix figures sort the words' first eight bytes (byte order is code point order), reading
 // further only for words whose first eight bytes tie.
 ListStatistics list_statistics(const WordTable& table, unsigned threads);
-ListStatistics list_statistics(const WordTable& table);  // threads as the table's size allows
+ListStatistics list_statistics(const WordTable& table);  // threads as count_words takes them
 
 // One point of the rank-frequency curve: the count of the word at `rank` (1 for the most
 // frequent) when the words are ranked by decreasing count.
