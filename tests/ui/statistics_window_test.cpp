@@ -120,6 +120,18 @@ void StatisticsWindowTest::figuresFollowTheShownTable() {
     h.app->undo_edit();
     QCOMPARE(shown_figures(*window), table_figures(h));
     QCOMPARE(window->statistics().distinct, 8u);
+
+    h.app->non_alpha_filter_button->click();  // every word is letters only
+    QCOMPARE(window->statistics().distinct, 0u);
+    QCOMPARE(figure_text(*window, 5), QString("0"));
+    h.app->all_filter_button->click();
+
+    // The file changed on disc; the reload shows it.
+    write_file(dir, "list.csv", "fig,fig\n");
+    h.unsaved_answer = UnsavedAnswer::No;
+    h.app->refresh_changes();
+    QCOMPARE(shown_figures(*window), table_figures(h));
+    QCOMPARE(window->statistics().total, 2u);
 }
 
 void StatisticsWindowTest::chartSeriesHoldTheTablesData() {
