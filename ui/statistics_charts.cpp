@@ -33,11 +33,12 @@ void set_log_range(QLogValueAxis* axis, double low, double high) {
 }  // namespace
 
 LengthChart::LengthChart(QWidget* parent)
-    : QChartView(parent),
+    // Made with its chart: a chart set later would leave the view's default chart unowned.
+    : QChartView(new_chart(QStringLiteral("Words by length")), parent),
       series_(new QBarSeries),
       lengths_axis_(new QBarCategoryAxis),
       values_axis_(new QValueAxis) {
-    QChart* chart = new_chart(QStringLiteral("Words by length"));
+    QChart* chart = this->chart();
     chart->addSeries(series_);
     lengths_axis_->setTitleText(QStringLiteral("Length (code points)"));
     values_axis_->setLabelFormat(QStringLiteral("%.0f"));
@@ -48,7 +49,6 @@ LengthChart::LengthChart(QWidget* parent)
     series_->setBarWidth(0.8);
     connect(series_, &QBarSeries::hovered, this,
             [this](bool hovered, int index, QBarSet*) { show_tooltip(hovered, index); });
-    setChart(chart);
     setRenderHint(QPainter::Antialiasing);
     rebuild();
 }
@@ -109,11 +109,11 @@ void LengthChart::show_tooltip(bool hovered, int index) {
 }
 
 RankChart::RankChart(QWidget* parent)
-    : QChartView(parent),
+    : QChartView(new_chart(QStringLiteral("Count by rank")), parent),
       series_(new QLineSeries),
       ranks_axis_(new QLogValueAxis),
       counts_axis_(new QLogValueAxis) {
-    QChart* chart = new_chart(QStringLiteral("Count by rank"));
+    QChart* chart = this->chart();
     chart->addSeries(series_);
     ranks_axis_->setTitleText(QStringLiteral("Rank by count"));
     counts_axis_->setTitleText(QStringLiteral("Count"));
@@ -126,7 +126,6 @@ RankChart::RankChart(QWidget* parent)
     chart->addAxis(counts_axis_, Qt::AlignLeft);
     series_->attachAxis(ranks_axis_);
     series_->attachAxis(counts_axis_);
-    setChart(chart);
     setRenderHint(QPainter::Antialiasing);
     show_points({});
 }
