@@ -425,7 +425,13 @@ int run(const DriverOptions& o) {
     // Kept before the timed interactions below, which replace the cache's working list.
     const std::shared_ptr<const WordList> working = cache.working_list();
     std::optional<ListStatistics> statistics;
-    if (o.stats) statistics = timer.run("stats", [&] { return list_statistics(table); });
+    if (o.stats) {
+        // As the "Statistics" window reads them: from the stored list's counted words when the
+        // table shows them all without an alteration.
+        const std::shared_ptr<const CountedWords> stored =
+            o.alter.none() ? cache.stored_counted() : nullptr;
+        statistics = timer.run("stats", [&] { return shown_statistics(table, stored.get()); });
+    }
     if (o.times) time_interactions(cache, stored, o, timer);
 
     timer.run("print", [&] {

@@ -50,6 +50,15 @@ bool write_svg(QWidget& view, QSaveFile& file) {
     return painter.end();
 }
 
+// The stored list's counted words while no alteration is on, else null: the figures of a table
+// that shows all of them are read from them in first-occurrence order (see shown_statistics).
+std::shared_ptr<const CountedWords> unaltered_stored(const TessaryAnalyzer& analyzer) {
+    if (analyzer.ignore_case_var != 0 || analyzer.remove_non_alpha_var != 0 ||
+        analyzer.remove_duplicates_var != 0)
+        return nullptr;
+    return analyzer.table_cache().stored_counted();
+}
+
 }  // namespace
 
 StatisticsWindow::StatisticsWindow(TessaryAnalyzer& analyzer)
@@ -142,13 +151,16 @@ void StatisticsWindow::install_default_questions() {
 
 void StatisticsWindow::table_refreshed() {
     std::shared_ptr<const WordTable> table = analyzer().word_counter;
+    std::shared_ptr<const CountedWords> stored = unaltered_stored(analyzer());
     const std::size_t rows = table ? table->row_count() : 0;
-    // The work holds the table only while it runs: a table held by a tool makes the next
-    // edit copy the words rather than edit them in place.
-    work_->run(rows, [this, table = std::move(table)](const std::atomic<bool>&) mutable {
-        auto statistics =
-            std::make_shared<ListStatistics>(table ? list_statistics(*table) : ListStatistics{});
+    // The work holds the table and the counted words only while it runs: words held by a tool
+    // make the next edit copy them rather than edit them in place.
+    work_->run(rows, [this, table = std::move(table),
+                      stored = std::move(stored)](const std::atomic<bool>&) mutable {
+        auto statistics = std::make_shared<ListStatistics>(
+            table ? shown_statistics(*table, stored.get()) : ListStatistics{});
         table.reset();
+        stored.reset();
         auto points = std::make_shared<std::vector<RankPoint>>(
             rank_frequency_points(statistics->count_runs, kRankPoints));
         // The finish runs only while the window's work lives, and the work is its child.

@@ -13,6 +13,7 @@
 #include "engine/counting/word_counting.h"
 #include "engine/support/huge_pages.h"
 #include "engine/support/parallel_tasks.h"
+#include "engine/unicode/unicode_text.h"
 #include "engine/unicode/utf8.h"
 
 namespace tessary {
@@ -104,15 +105,47 @@ std::uint64_t first_eight_bytes(std::string_view word) noexcept {
     return value;
 }
 
-// Rows [begin, end): their sums, and their records at the same places of `records`.
-void sum_rows(const WordTable& table, std::size_t begin, std::size_t end, PartSums& sums,
-              PrefixRecord* records) {
+// The rows of a shown table, in display order.
+class TableRows {
+public:
+    explicit TableRows(const WordTable& table) : table_(table) {}
+    std::size_t size() const noexcept { return table_.row_count(); }
+    std::string_view word(std::size_t i) const noexcept { return table_.word(i); }
+    WordRow row(std::size_t i) const noexcept { return table_.row(i); }
     // Rows in display order jump around the distinct words: where a row lies is fetched
     // kAhead rows early, and its bytes half as early, once that has arrived.
-    constexpr std::size_t kAhead = 32;
+    void prefetch(std::size_t i, std::size_t end) const noexcept {
+        constexpr std::size_t kAhead = 32;
+        if (i + kAhead < end) table_.prefetch_row(i + kAhead);
+        if (i + kAhead / 2 < end) __builtin_prefetch(table_.word(i + kAhead / 2).data());
+    }
+
+private:
+    const WordTable& table_;
+};
+
+// Counted words in their own order, which lies in memory as it is read.
+class CountedRows {
+public:
+    explicit CountedRows(const CountedWords& counted) : counted_(counted) {}
+    std::size_t size() const noexcept { return counted_.words.size(); }
+    std::string_view word(std::size_t i) const noexcept { return counted_.words[i]; }
+    WordRow row(std::size_t i) const noexcept {
+        const std::string_view w = word(i);
+        return {w, code_point_length(w), counted_.counts[i]};
+    }
+    void prefetch(std::size_t, std::size_t) const noexcept {}
+
+private:
+    const CountedWords& counted_;
+};
+
+// Rows [begin, end): their sums, and their records at the same places of `records`.
+template <typename Rows>
+void sum_rows(const Rows& table, std::size_t begin, std::size_t end, PartSums& sums,
+              PrefixRecord* records) {
     for (std::size_t i = begin; i < end; ++i) {
-        if (i + kAhead < end) table.prefetch_row(i + kAhead);
-        if (i + kAhead / 2 < end) __builtin_prefetch(table.word(i + kAhead / 2).data());
+        table.prefetch(i, end);
         const WordRow row = table.row(i);
         if (row.length >= sums.distinct_by_length.size()) {
             sums.distinct_by_length.resize(row.length + 1);
@@ -173,7 +206,8 @@ void sort_bucket(PrefixRecord* records, std::size_t n, std::vector<PrefixRecord>
 
 // Runs of records whose first eight bytes tie: ordered by their words. Only words longer than
 // eight bytes tie so, or words holding a NUL byte, which the zero padding hides.
-void sort_ties(const WordTable& table, PrefixRecord* records, std::size_t n) {
+template <typename Rows>
+void sort_ties(const Rows& table, PrefixRecord* records, std::size_t n) {
     for (std::size_t run = 0; run < n;) {
         std::size_t run_end = run + 1;
         while (run_end < n && records[run_end].prefix == records[run].prefix) ++run_end;
@@ -247,7 +281,8 @@ std::uint64_t common_code_points(const PrefixRecord& a, const PrefixRecord& b, s
 // Two neighbours in byte order: how many code points they share, and whether the first is a
 // proper prefix of the second. In byte order every word that starts with a word follows it
 // at once, and the longest common start of any two words is that of two neighbours.
-void compare_neighbours(const WordTable& table, const PrefixRecord& a, const PrefixRecord& b,
+template <typename Rows>
+void compare_neighbours(const Rows& table, const PrefixRecord& a, const PrefixRecord& b,
                         PrefixFigures& figures) {
     std::size_t bytes = 0;
     bool a_starts_b = false;
@@ -273,7 +308,8 @@ void compare_neighbours(const WordTable& table, const PrefixRecord& a, const Pre
 }
 
 // The prefix figures of a small table: its records sorted whole, then its neighbours compared.
-PrefixFigures small_prefix_figures(const WordTable& table, Records& records) {
+template <typename Rows>
+PrefixFigures small_prefix_figures(const Rows& table, Records& records) {
     PrefixFigures figures;
     std::sort(records.begin(), records.end(),
               [](const PrefixRecord& a, const PrefixRecord& b) { return a.prefix < b.prefix; });
@@ -286,7 +322,8 @@ PrefixFigures small_prefix_figures(const WordTable& table, Records& records) {
 // The prefix figures of a large table: the records placed by their first two bytes, on each thread
 // from its share of the rows, then each bucket sorted into the byte order of its words and its
 // neighbours compared while it is in cache, the buckets shared out between the threads.
-PrefixFigures prefix_figures(const WordTable& table, const Records& records, const PartSums* sums,
+template <typename Rows>
+PrefixFigures prefix_figures(const Rows& table, const Records& records, const PartSums* sums,
                              std::size_t parts) {
     const std::size_t n = records.size();
     // Where each part's records of each bucket go: the buckets in turn, the parts in turn
@@ -408,10 +445,9 @@ std::string real_text(double value) {
     return text;
 }
 
-}  // namespace
-
-ListStatistics list_statistics(const WordTable& table, unsigned threads) {
-    const std::size_t n = table.row_count();
+template <typename Rows>
+ListStatistics statistics_of(const Rows& table, unsigned threads) {
+    const std::size_t n = table.size();
     const std::size_t parts =
         std::clamp<std::size_t>(std::min<std::size_t>(threads, n), 1, kMaxParts);
     Records records = fresh_records(n, static_cast<unsigned>(parts));
@@ -437,9 +473,30 @@ ListStatistics list_statistics(const WordTable& table, unsigned threads) {
     return s;
 }
 
+}  // namespace
+
+ListStatistics list_statistics(const WordTable& table, unsigned threads) {
+    return statistics_of(TableRows(table), threads);
+}
+
 ListStatistics list_statistics(const WordTable& table) {
     // As many threads as a count of that many words would take.
     return list_statistics(table, counting_threads(table.row_count()));
+}
+
+ListStatistics list_statistics(const CountedWords& counted, unsigned threads) {
+    return statistics_of(CountedRows(counted), threads);
+}
+
+ListStatistics shown_statistics(const WordTable& table, const CountedWords* unaltered_stored) {
+    // Without an alteration the table's words are some of the stored distinct words, so as
+    // many of them are all of them.
+    if (unaltered_stored != nullptr && unaltered_stored->words.size() == table.row_count()) {
+        ListStatistics s = list_statistics(*unaltered_stored, counting_threads(table.row_count()));
+        // Words of another list than the table's would show in the totals.
+        if (s.total == table.totals().total_words) return s;
+    }
+    return list_statistics(table);
 }
 
 std::vector<RankPoint> rank_frequency_points(const std::vector<CountRun>& runs,

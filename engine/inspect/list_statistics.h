@@ -54,6 +54,16 @@ struct ListStatistics {
 ListStatistics list_statistics(const WordTable& table, unsigned threads);
 ListStatistics list_statistics(const WordTable& table);  // threads as count_words takes them
 
+// The same figures of counted words, read in their own order: those of every table that shows
+// exactly these words, whatever its order.
+ListStatistics list_statistics(const CountedWords& counted, unsigned threads);
+
+// The figures of `table`, read from `unaltered_stored` when it shows all of those words: the
+// stored list's counted words (WordTableCache::stored_counted) while no alteration is on, else
+// null. Read in first-occurrence order, they lie in memory as they are read, where the rows of
+// a sorted table jump around them.
+ListStatistics shown_statistics(const WordTable& table, const CountedWords* unaltered_stored);
+
 // One point of the rank-frequency curve: the count of the word at `rank` (1 for the most
 // frequent) when the words are ranked by decreasing count.
 struct RankPoint {

@@ -259,6 +259,30 @@ TEST(ListStatistics, RandomTablesEqualThePlainFigures) {
     }
 }
 
+TEST(ListStatistics, StoredWordsGiveTheFiguresOfEveryTableThatShowsThemAll) {
+    std::mt19937 random(11);
+    const std::vector<std::string> words = random_words(random, 12000);
+    WordTableCache cache;
+    for (const SortState& sort : {SortState{}, SortState{SortColumn::Word, SortOrder::Asc},
+                                  SortState{SortColumn::Count, SortOrder::Desc},
+                                  SortState{SortColumn::Length, SortOrder::Desc}}) {
+        const WordTable table = shown_table(cache, words, {}, {}, sort);
+        const std::shared_ptr<const CountedWords> stored = cache.stored_counted();
+        const ListStatistics expected = plain_statistics(table.to_counter());
+        expect_statistics(expected, shown_statistics(table, stored.get()));
+        for (unsigned threads : {1u, 2u, 4u}) {
+            SCOPED_TRACE("threads " + std::to_string(threads));
+            expect_statistics(expected, list_statistics(*stored, threads));
+        }
+    }
+    // A search shows some of the stored words: the table's own rows are read.
+    const WordTable narrowed =
+        shown_table(cache, words, {}, {"ab", false, false, CategoryFilter::All});
+    ASSERT_LT(narrowed.row_count(), cache.stored_counted()->words.size());
+    expect_statistics(plain_statistics(narrowed.to_counter()),
+                      shown_statistics(narrowed, cache.stored_counted().get()));
+}
+
 std::vector<std::uint64_t> descending_counts(const std::vector<CountRun>& runs) {
     std::vector<std::uint64_t> counts;
     for (const CountRun& run : runs) counts.insert(counts.end(), run.words, run.count);
