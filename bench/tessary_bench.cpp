@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "bench/driver_compare.h"
+#include "bench/driver_stats.h"
 #include "engine/edits/edit_history.h"
 #include "engine/file/word_list_file.h"
 #include "engine/rules/word_table.h"
@@ -31,7 +32,7 @@ constexpr const char* usage_text =
     "                     [--search TEXT] [--match-case] [--match-word]\n"
     "                     [--filter all|alpha|non-alpha] [--sort Word|Length|Count]\n"
     "                     [--order asc|desc] [--rows N] [--write OUT] [--times]\n"
-    "                     [--edit-steps N] [--compare OTHER [--compare-match-case]\n"
+    "                     [--edit-steps N] [--stats] [--compare OTHER [--compare-match-case]\n"
     "                     [--compare-action remove-found|keep-found|add-missing]\n"
     "                     [--compare-summary]]\n"
     "\n"
@@ -68,7 +69,12 @@ constexpr const char* usage_text =
     "--edit-steps N runs N edit commands after the open and the table's output, each with its\n"
     "refresh and kept in an undo history as the window keeps them: in turn a remove and a\n"
     "replace of words that occur a handful of times, and an insert. With /usr/bin/time it\n"
-    "shows what a long history adds to peak memory.\n";
+    "shows what a long history adds to peak memory.\n"
+    "\n"
+    "--stats prints, in place of the table's rows and totals, one line '#stat NAME VALUE' per\n"
+    "figure of the table (as the \"Statistics\" window shows them), then one line\n"
+    "'#length L DISTINCT OCCURRENCES' per length that occurs, by increasing length. With\n"
+    "--times it adds the stage 'stats': the figures computed from the table of the open.\n";
 
 class UsageError : public std::runtime_error {
 public:
@@ -83,6 +89,7 @@ struct DriverOptions {
     std::optional<std::size_t> rows;
     std::string write_path;
     bool times = false;
+    bool stats = false;
     std::size_t edit_steps = 0;
     bool help = false;
     bench::CompareOptions compare;
@@ -162,6 +169,8 @@ DriverOptions parse_arguments(int argc, char** argv) {
         } else if (arg == "--times") {
             o.times = true;
         } else if (compare_option(arg, value, o.compare)) {
+        } else if (arg == "--stats") {
+            o.stats = true;
         } else if (arg.starts_with("--") || have_path) {
             throw UsageError("unexpected argument " + std::string(arg));
         } else {
@@ -441,10 +450,23 @@ int run(const DriverOptions& o) {
     }
     // Kept before the timed interactions below, which replace the cache's working list.
     const std::shared_ptr<const WordList> working = cache.working_list();
+    std::optional<ListStatistics> statistics;
+    if (o.stats) {
+        // As the "Statistics" window reads them: from the stored list's counted words when the
+        // table shows them all without an alteration.
+        const std::shared_ptr<const CountedWords> stored =
+            o.alter.none() ? cache.stored_counted() : nullptr;
+        statistics = timer.run("stats", [&] { return shown_statistics(table, stored.get()); });
+    }
     if (o.times) time_interactions(cache, stored, o, timer);
 
     timer.run("print", [&] {
-        print_table(read, table, o.rows);
+        if (statistics) {
+            std::printf("#cleanup %zu %zu\n", read.blanks_removed, read.tabs_lines_removed);
+            print_statistics(*statistics, stdout);
+        } else {
+            print_table(read, table, o.rows);
+        }
         return std::fflush(stdout);
     });
     if (!o.write_path.empty() && !save_working_list(o.write_path, *working)) return 1;

@@ -4,15 +4,15 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git clang-format
-  qt6-base-dev libgl-dev libicu-dev
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev libgl-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick
   fonts-dejavu-core fonts-liberation2
   desktop-file-utils appstream
 )
 if [[ "${1:-}" == "--extra" ]]; then
-  # Tools for benchmarking and fuzzing; not needed to build or test.
-  packages+=(clang libclang-rt-14-dev hyperfine time python3)
+  # Tools for benchmarking and fuzzing, and a dictionary to measure on; not needed to build or test.
+  packages+=(clang libclang-rt-14-dev hyperfine time python3 wamerican)
 fi
 
 missing=()

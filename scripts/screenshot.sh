@@ -2,8 +2,10 @@
 # Starts the analyzer under Xvfb, optionally opens a word list through the open-file dialog
 # (and optionally shows the word prompt over the window), and writes a PNG of the screen.
 #
-#   scripts/screenshot.sh [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-p] [-s] [-w] OUTPUT.png
+#   scripts/screenshot.sh [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-k KEY] [-p] [-s] [-w] OUTPUT.png
 #     -b  the executable (default: build/ui/tessary_analyzer)
+#     -k  after opening, press KEY in the main window (F9 opens "Statistics") and wait for the
+#         tool's window to settle
 #     -l  a word list to open through the open-file dialog
 #     -c  after opening, press F8 for "Compare Lists" and choose REFERENCE through its
 #         "Choose List" button
@@ -23,19 +25,21 @@ show_prompt=false
 only_window=false
 select_rows=false
 compare_with=""
-while getopts "b:l:c:psw" option; do
+tool_key=""
+while getopts "b:l:c:k:psw" option; do
   case $option in
     b) binary=$OPTARG ;;
     l) word_list=$(realpath "$OPTARG") ;;
     c) compare_with=$(realpath "$OPTARG") ;;
+    k) tool_key=$OPTARG ;;
     p) show_prompt=true ;;
     s) select_rows=true ;;
     w) only_window=true ;;
-    *) echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-p] [-s] [-w] OUTPUT.png" >&2; exit 2 ;;
+    *) echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-k KEY] [-p] [-s] [-w] OUTPUT.png" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-[[ $# -eq 1 ]] || { echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-p] [-s] [-w] OUTPUT.png" >&2; exit 2; }
+[[ $# -eq 1 ]] || { echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-k KEY] [-p] [-s] [-w] OUTPUT.png" >&2; exit 2; }
 output=$(realpath -m "$1")
 
 arial=$(fc-match Arial)
@@ -85,6 +89,10 @@ if [[ -n $compare_with ]]; then
   xdotool key Return
   sleep 2
   window=$tool  # -w shows the tool's window
+fi
+if [[ -n $tool_key ]]; then
+  xdotool windowfocus --sync "$window" key "$tool_key"
+  sleep "${TOOL_WAIT:-3}"
 fi
 if $only_window; then import -window "$window" "$output"; else import -window root "$output"; fi
 echo "wrote $output"

@@ -10,7 +10,7 @@ std::span<const InspectToolKind> inspect_tool_kinds() {
     static const std::array<InspectToolKind, 3> kinds{{
         {"Similar Words", "similar_words_button", Qt::Key_F7, nullptr},
         {"Compare Lists", "compare_lists_button", Qt::Key_F8, make_compare_lists_window},
-        {"Statistics", "statistics_button", Qt::Key_F9, nullptr},
+        {"Statistics", "statistics_button", Qt::Key_F9, make_statistics_window},
     }};
     return kinds;
 }
