@@ -7,6 +7,10 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
+
+class QTimer;
 
 namespace tessary {
 
@@ -27,6 +31,8 @@ public:
     void run(std::size_t items, Work work);
     void cancel();
     bool busy() const noexcept { return running_ != nullptr; }
+    // Waits until every worker, stale ones too, has ended (their finishes are not run here).
+    void wait();
 
     // About 15 ms of the tools' work on one core; tests lower it to take the worker's road.
     static std::size_t inline_limit() noexcept;
@@ -37,10 +43,21 @@ signals:
 
 private:
     struct Job;
+    // Runs the finish of the latest work once its worker is done (polled on the GUI thread).
+    void collect();
     void finish(const std::shared_ptr<Job>& job, const Finish& done);
     void set_running(std::shared_ptr<Job> job);
 
+    // Joins the workers whose work has ended.
+    void join_finished();
+
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<Job> job;
+    };
+    std::vector<Worker> workers_;   // started and not yet joined, stale ones too
     std::shared_ptr<Job> running_;  // the latest work still on a worker
+    QTimer* poll_;                  // runs while work is on a worker
 };
 
 }  // namespace tessary

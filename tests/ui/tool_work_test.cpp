@@ -46,6 +46,7 @@ void ToolWorkTest::onlyTheLatestLargeWorkFinishes() {
     work.run(5, [&](const std::atomic<bool>&) { return [&shown] { shown.push_back(2); }; });
     release = true;
     QTRY_VERIFY(!work.busy());
+    work.wait();
     QTest::qWait(50);  // the stale result, had it been kept, would have arrived by now
     QCOMPARE(shown, std::vector<int>{2});
     QCOMPARE(busy.count(), 2);
@@ -65,7 +66,7 @@ void ToolWorkTest::cancelDropsTheResult() {
     work.cancel();
     QVERIFY(!work.busy());
     release = true;
-    QThreadPool::globalInstance()->waitForDone();
+    work.wait();
     QTest::qWait(50);
     QVERIFY(!shown);
 }
