@@ -15,6 +15,7 @@
 #include <string_view>
 #include <utility>
 
+#include "bench/driver_similar.h"
 #include "engine/edits/edit_history.h"
 #include "engine/file/word_list_file.h"
 #include "engine/rules/word_table.h"
@@ -30,7 +31,7 @@ constexpr const char* usage_text =
     "                     [--search TEXT] [--match-case] [--match-word]\n"
     "                     [--filter all|alpha|non-alpha] [--sort Word|Length|Count]\n"
     "                     [--order asc|desc] [--rows N] [--write OUT] [--times]\n"
-    "                     [--edit-steps N]\n"
+    "                     [--edit-steps N] [--similar letters|slips]\n"
     "\n"
     "Reads FILE (the clean-up question answered No) and prints '#cleanup BLANKS TABS', one\n"
     "line 'word<TAB>length<TAB>count' per table row in table order (the first N with --rows),\n"
@@ -65,7 +66,14 @@ constexpr const char* usage_text =
     "--edit-steps N runs N edit commands after the open and the table's output, each with its\n"
     "refresh and kept in an undo history as the window keeps them: in turn a remove and a\n"
     "replace of words that occur a handful of times, and an insert. With /usr/bin/time it\n"
-    "shows what a long history adds to peak memory.\n";
+    "shows what a long history adds to peak memory.\n"
+    "\n"
+    "--similar letters|slips prints, in place of the table, the Similar Words findings of the\n"
+    "table: \"Same Letters\" groups or \"One Slip Apart\" pairs, one line each, its words\n"
+    "separated by TAB, the keep word first. With --times the stages are then:\n"
+    "  read, alter+count, filter, sort, open   as above\n"
+    "  similar-letters or similar-slips         the search for the findings\n"
+    "  similar-merge  the first 1,000 findings merged at once, with the refresh after it\n";
 
 class UsageError : public std::runtime_error {
 public:
@@ -81,6 +89,7 @@ struct DriverOptions {
     std::string write_path;
     bool times = false;
     std::size_t edit_steps = 0;
+    std::optional<SimilarKind> similar;
     bool help = false;
 };
 
@@ -145,6 +154,9 @@ DriverOptions parse_arguments(int argc, char** argv) {
             o.write_path = value();
         } else if (arg == "--edit-steps") {
             o.edit_steps = parse_rows(value());
+        } else if (arg == "--similar") {
+            o.similar = similar_kind_named(value());
+            if (!o.similar) throw UsageError("--similar takes letters or slips");
         } else if (arg == "--times") {
             o.times = true;
         } else if (arg.starts_with("--") || have_path) {
@@ -395,6 +407,18 @@ bool save_working_list(const std::string& path, const WordList& working) {
     }
 }
 
+bool print_similar(const DriverOptions& o, WordTableCache& cache,
+                   const std::shared_ptr<WordList>& stored, const WordTable& table,
+                   const StageTimer& timer) {
+    SimilarRun similar;
+    similar.kind = *o.similar;
+    similar.alter = o.alter;
+    similar.view = o.view;
+    similar.sort = o.sort;
+    if (o.times) similar.report = [&](std::string_view name, double ms) { timer.report(name, ms); };
+    return run_similar(similar, cache, stored, table);
+}
+
 int run(const DriverOptions& o) {
     StageTimer timer(o.times);
     ReadOutcome read;
@@ -413,6 +437,7 @@ int run(const DriverOptions& o) {
     WordTableCache cache;
     WordTable table = o.times ? timed_refresh(cache, stored, o, timer)
                               : cache.refresh(stored, o.alter, o.view, o.sort);
+    if (o.similar) return print_similar(o, cache, stored, table, timer) ? 0 : 1;
     // Kept before the timed interactions below, which replace the cache's working list.
     const std::shared_ptr<const WordList> working = cache.working_list();
     if (o.times) time_interactions(cache, stored, o, timer);
