@@ -10,12 +10,12 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeView>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <atomic>
-#include <set>
 
+#include "ui/finding_words_model.h"
 #include "ui/inspect_block.h"
 #include "ui/similar_findings_model.h"
 #include "ui/tessary_analyzer.h"
@@ -37,37 +37,75 @@ QString counted(std::size_t n, const char* one, const char* many) {
 SimilarWordsWindow::SimilarWordsWindow(TessaryAnalyzer& analyzer)
     : InspectTool(analyzer, QStringLiteral("Similar Words")),
       model_(new SimilarFindingsModel(this)),
+      words_(new FindingWordsModel(*model_, this)),
       work_(new ToolWork(this)) {
-    resize(520, 600);
+    resize(560, 640);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(build_choice());
     summary_ = new QLabel;
     summary_->setObjectName("similar_summary");
     layout->addWidget(summary_);
-    view_ = new QTreeView;
-    view_->setObjectName("similar_findings");
-    view_->setModel(model_);
-    view_->setUniformRowHeights(true);
-    view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view_->header()->setStretchLastSection(false);
-    view_->header()->setSectionResizeMode(SimilarFindingsModel::WordsColumn, QHeaderView::Stretch);
-    view_->header()->setSectionResizeMode(SimilarFindingsModel::CountColumn,
-                                          QHeaderView::ResizeToContents);
-    layout->addWidget(view_, 1);
+    view_ = build_findings_view();
+    layout->addWidget(view_, 3);
+    auto* words_label = new QLabel(QStringLiteral("Words of the finding (double-click to keep):"));
+    layout->addWidget(words_label);
+    words_view_ = build_words_view();
+    layout->addWidget(words_view_, 1);
     merge_button_ = new QPushButton(QStringLiteral("Merge"));
     merge_button_->setObjectName("similar_merge_button");
     merge_button_->setToolTip(
         QStringLiteral("Replace every word of the selected findings by its keep word"));
     layout->addWidget(merge_button_, 0, Qt::AlignRight);
-
-    connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &SimilarWordsWindow::selection_changed);
-    connect(view_, &QTreeView::doubleClicked, this,
-            [this](const QModelIndex& index) { model_->choose_keep(index); });
     connect(merge_button_, &QPushButton::clicked, this, &SimilarWordsWindow::merge_selected);
     connect(work_, &ToolWork::busy_changed, this, [this] { show_summary(); });
     show_summary();
+}
+
+QTableView* SimilarWordsWindow::build_findings_view() {
+    auto* view = new QTableView;
+    view->setObjectName("similar_findings");
+    view->setModel(model_);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setWordWrap(false);
+    view->verticalHeader()->hide();
+    // Fixed row heights and column widths: the view never measures a million rows.
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    view->horizontalHeader()->setStretchLastSection(false);
+    view->horizontalHeader()->resizeSection(SimilarFindingsModel::KeepColumn, 170);
+    view->horizontalHeader()->setSectionResizeMode(SimilarFindingsModel::OthersColumn,
+                                                   QHeaderView::Stretch);
+    view->horizontalHeader()->resizeSection(SimilarFindingsModel::CountColumn, 80);
+    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &SimilarWordsWindow::selection_changed);
+    connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                words_->show_finding(current.isValid() ? std::optional<std::size_t>(current.row())
+                                                       : std::nullopt);
+            });
+    return view;
+}
+
+QTableView* SimilarWordsWindow::build_words_view() {
+    auto* view = new QTableView;
+    view->setObjectName("similar_finding_words");
+    view->setModel(words_);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setSectionResizeMode(FindingWordsModel::WordColumn,
+                                                   QHeaderView::Stretch);
+    view->horizontalHeader()->setSectionResizeMode(FindingWordsModel::CountColumn,
+                                                   QHeaderView::ResizeToContents);
+    connect(view, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid() && words_->finding())
+            model_->choose_keep(*words_->finding(), static_cast<std::size_t>(index.row()));
+    });
+    return view;
 }
 
 QWidget* SimilarWordsWindow::build_choice() {
@@ -142,12 +180,14 @@ void SimilarWordsWindow::show_summary() {
 }
 
 std::vector<std::size_t> SimilarWordsWindow::selected_findings() const {
-    std::set<std::size_t> chosen;
-    for (const QModelIndex& index : view_->selectionModel()->selectedRows()) {
-        const int finding = model_->finding_of(index);
-        if (finding >= 0) chosen.insert(static_cast<std::size_t>(finding));
-    }
-    return {chosen.begin(), chosen.end()};
+    // Ranges rather than one index per selected row: a selection may hold a million.
+    std::vector<std::size_t> chosen;
+    for (const QItemSelectionRange& range : view_->selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            chosen.push_back(static_cast<std::size_t>(row));
+    std::sort(chosen.begin(), chosen.end());
+    chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+    return chosen;
 }
 
 void SimilarWordsWindow::selection_changed() {

@@ -10,11 +10,12 @@
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class QTreeView;
+class QTableView;
 class QHideEvent;
 
 namespace tessary {
 
+class FindingWordsModel;
 class SimilarFindingsModel;
 class ToolWork;
 
@@ -28,6 +29,7 @@ public:
 
     SimilarKind kind() const;
     SimilarFindingsModel* findings_model() const noexcept { return model_; }
+    FindingWordsModel* words_model() const noexcept { return words_; }
     // Merges the selected findings, each into its keep word, as one edit.
     void merge_selected();
 
@@ -36,6 +38,8 @@ protected:
 
 private:
     QWidget* build_choice();
+    QTableView* build_findings_view();
+    QTableView* build_words_view();
     void show_findings(std::shared_ptr<const WordTable> table,
                        std::shared_ptr<const SimilarFindings> findings);
     void show_summary();
@@ -43,11 +47,13 @@ private:
     std::vector<std::size_t> selected_findings() const;
 
     SimilarFindingsModel* model_ = nullptr;
+    FindingWordsModel* words_ = nullptr;
     ToolWork* work_ = nullptr;
     QRadioButton* letters_button_ = nullptr;
     QRadioButton* slips_button_ = nullptr;
     QLabel* summary_ = nullptr;
-    QTreeView* view_ = nullptr;
+    QTableView* view_ = nullptr;
+    QTableView* words_view_ = nullptr;
     QPushButton* merge_button_ = nullptr;
 };
 

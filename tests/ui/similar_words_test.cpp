@@ -5,9 +5,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QTreeView>
+#include <QTableView>
 #include <QtTest>
 
+#include "ui/finding_words_model.h"
 #include "ui/inspect_block.h"
 #include "ui/similar_findings_model.h"
 #include "ui/similar_words_window.h"
@@ -19,13 +20,32 @@ using namespace tessary::test;
 
 namespace {
 
-// Each finding's row as "text|total".
-QStringList finding_lines(const QAbstractItemModel& model) {
+// Each row as its cells joined by "|".
+QStringList lines_of(const QAbstractItemModel& model) {
     QStringList lines;
-    for (int row = 0; row < model.rowCount(); ++row)
-        lines << model.index(row, 0).data().toString() + "|" +
-                     model.index(row, 1).data().toString();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model.columnCount(); ++column)
+            cells << model.index(row, column).data().toString();
+        lines << cells.join('|');
+    }
     return lines;
+}
+
+QStringList finding_lines(const QAbstractItemModel& model) {
+    return lines_of(model);
+}
+
+QTableView* findings_view(const SimilarWordsWindow& window) {
+    return window.findChild<QTableView*>("similar_findings");
+}
+
+// Makes `row` the current and only selected finding.
+void select_finding(const SimilarWordsWindow& window, int row,
+                    QItemSelectionModel::SelectionFlags how = QItemSelectionModel::ClearAndSelect) {
+    QTableView* view = findings_view(window);
+    view->selectionModel()->setCurrentIndex(view->model()->index(row, 0),
+                                            how | QItemSelectionModel::Rows);
 }
 
 QString summary(const SimilarWordsWindow& window) {
@@ -72,10 +92,13 @@ void SimilarWordsTest::cleanup() {
 SimilarWordsWindow* SimilarWordsTest::open_window() {
     h_->app->inspect_buttons[0]->click();
     auto* window = h_->app->win->findChild<SimilarWordsWindow*>();
-    if (window != nullptr) {
-        new QAbstractItemModelTester(window->findings_model(),
-                                     QAbstractItemModelTester::FailureReportingMode::QtTest,
-                                     window);
+    if (window != nullptr && !window->property("tested").toBool()) {
+        window->setProperty("tested", true);
+        for (QAbstractItemModel* model :
+             {static_cast<QAbstractItemModel*>(window->findings_model()),
+              static_cast<QAbstractItemModel*>(window->words_model())})
+            new QAbstractItemModelTester(
+                model, QAbstractItemModelTester::FailureReportingMode::QtTest, window);
     }
     return window;
 }
@@ -89,42 +112,33 @@ void SimilarWordsTest::opensOnceAndShowsTheGroups() {
     h_->app->inspect_buttons[0]->click();
     QCOMPARE(h_->app->win->findChildren<SimilarWordsWindow*>().size(), 1);
     QCOMPARE(summary(*window), QString("1 group holding 4 words"));
-    const auto& model = *window->findings_model();
-    QCOMPARE(finding_lines(model),
-             QStringList{"\u2605 cafe (2), ca-fe (1), CAFE (1), Caf\u00E9 (1)|5"});
-    // The rows below a finding: one word each, the keep word marked and bold.
-    const QModelIndex finding = model.index(0, 0);
-    QCOMPARE(model.rowCount(finding), 4);
-    QCOMPARE(model.index(0, 0, finding).data().toString(), QString("\u2605 cafe"));
-    QCOMPARE(model.index(0, 1, finding).data().toULongLong(), 2ull);
-    QVERIFY(model.index(0, 0, finding).data(Qt::FontRole).value<QFont>().bold());
-    QCOMPARE(model.index(3, 0, finding).data().toString(), QString("Caf\u00E9"));
+    QCOMPARE(finding_lines(*window->findings_model()),
+             QStringList{"cafe (2)|ca-fe (1), CAFE (1), Caf\u00E9 (1)|5"});
+    // The current finding's words, one a row, the keep word marked and bold.
+    select_finding(*window, 0);
+    const FindingWordsModel& words = *window->words_model();
+    QCOMPARE(lines_of(words), QStringList({"\u2605 cafe|2", "ca-fe|1", "CAFE|1", "Caf\u00E9|1"}));
+    QVERIFY(words.index(0, 0).data(Qt::FontRole).value<QFont>().bold());
+    QVERIFY(!words.index(1, 0).data(Qt::FontRole).isValid());
 }
 
 void SimilarWordsTest::slipsAndTheTableNarrowed() {
     SimilarWordsWindow* window = open_window();
     window->findChild<QRadioButton*>("similar_slips_button")->click();
     QCOMPARE(finding_lines(*window->findings_model()),
-             QStringList({"\u2605 from (3), form (1)|4", "\u2605 cafe (2), ca-fe (1)|3",
-                          "\u2605 color (2), colour (1)|3", "\u2605 form (1), forms (1)|2",
-                          "\u2605 receive (1), recieve (1)|2"}));
+             QStringList({"from (3)|form (1)|4", "cafe (2)|ca-fe (1)|3", "color (2)|colour (1)|3",
+                          "form (1)|forms (1)|2", "receive (1)|recieve (1)|2"}));
     QCOMPARE(summary(*window), QString("5 pairs holding 9 words"));
     // A search narrows the table and the findings follow it.
     QTest::keyClicks(h_->app->search_box, "fo");
-    QCOMPARE(finding_lines(*window->findings_model()),
-             QStringList({"\u2605 form (1), forms (1)|2"}));
+    QCOMPARE(finding_lines(*window->findings_model()), QStringList({"form (1)|forms (1)|2"}));
 }
 
 void SimilarWordsTest::selectingFindingsSelectsTheirRows() {
     SimilarWordsWindow* window = open_window();
     window->findChild<QRadioButton*>("similar_slips_button")->click();
-    auto* view = window->findChild<QTreeView*>("similar_findings");
-    view->selectionModel()->select(
-        QItemSelection(view->model()->index(0, 0), view->model()->index(0, 1)),
-        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    view->selectionModel()->select(
-        QItemSelection(view->model()->index(2, 0), view->model()->index(2, 1)),
-        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    select_finding(*window, 0);
+    select_finding(*window, 2, QItemSelectionModel::Select);
     QStringList selected;
     for (const QModelIndex& index : h_->app->tree->selectionModel()->selectedRows())
         selected << index.data().toString();
@@ -134,16 +148,19 @@ void SimilarWordsTest::selectingFindingsSelectsTheirRows() {
 
 void SimilarWordsTest::mergeIsOneEditWithUndoAndRedo() {
     SimilarWordsWindow* window = open_window();
-    auto* view = window->findChild<QTreeView*>("similar_findings");
-    SimilarFindingsModel* model = window->findings_model();
-    // "Café" made the keep word by a double-click on its row.
-    const QModelIndex finding = model->index(0, 0);
-    view->expand(finding);
-    QVERIFY(model->choose_keep(model->index(3, 0, finding)));
-    QCOMPARE(finding_lines(*model),
-             QStringList{"\u2605 Caf\u00E9 (1), cafe (2), ca-fe (1), CAFE (1)|5"});
-    view->selectionModel()->select(finding,
-                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // "Café" made the keep word by a double-click on its row in the finding's words.
+    select_finding(*window, 0);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto* words_view = window->findChild<QTableView*>("similar_finding_words");
+    words_view->scrollTo(words_view->model()->index(3, 0));
+    const QPoint cafe = words_view->visualRect(words_view->model()->index(3, 0)).center();
+    // As the system delivers one: a click, then the double-click event.
+    QTest::mouseClick(words_view->viewport(), Qt::LeftButton, {}, cafe);
+    QTest::mouseDClick(words_view->viewport(), Qt::LeftButton, {}, cafe);
+    QCOMPARE(finding_lines(*window->findings_model()),
+             QStringList{"Caf\u00E9 (1)|cafe (2), ca-fe (1), CAFE (1)|5"});
+    QCOMPARE(lines_of(*window->words_model()).at(3), QString("\u2605 Caf\u00E9|1"));
+    QTableView* view = findings_view(*window);
     const QStringList before = stored_words(*h_->app);
     window->findChild<QPushButton*>("similar_merge_button")->click();
     QCOMPARE(h_->app->unique_word_count_label->text(), QString("Unique Words Count: 9"));
@@ -170,10 +187,8 @@ void SimilarWordsTest::mergeUnderIgnoreCaseReplacesTheShownWords() {
     // Shown: cafe (3 with CAFE), ca-fe, café. As Edit does, the merge replaces the stored
     // entries equal to the shown words: "Café" and "CAFE" are not shown and stay.
     QCOMPARE(finding_lines(*window->findings_model()),
-             QStringList{"\u2605 cafe (3), ca-fe (1), caf\u00E9 (1)|5"});
-    auto* view = window->findChild<QTreeView*>("similar_findings");
-    view->selectionModel()->select(view->model()->index(0, 0),
-                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+             QStringList{"cafe (3)|ca-fe (1), caf\u00E9 (1)|5"});
+    select_finding(*window, 0);
     window->merge_selected();
     const QStringList stored = stored_words(*h_->app);
     QCOMPARE(stored.count("cafe"), 3);
