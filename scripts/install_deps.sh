@@ -12,7 +12,8 @@ packages=(
 )
 if [[ "${1:-}" == "--extra" ]]; then
   # Tools for benchmarking and fuzzing; not needed to build or test.
-  packages+=(clang libclang-rt-14-dev hyperfine time python3)
+  # wamerican: /usr/share/dict/words, the real dictionary of the Similar Words benchmark.
+  packages+=(clang libclang-rt-14-dev hyperfine time python3 wamerican)
 fi
 
 missing=()
