@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "engine/inspect/letter_key.h"
-#include "engine/inspect/radix_sort.h"
 #include "engine/inspect/slip_pairs.h"
+#include "engine/inspect/sort_in_place.h"
 #include "engine/orders/word_sort_key.h"
 #include "engine/support/parallel_tasks.h"
 #include "engine/support/word_hash.h"
@@ -110,7 +110,7 @@ RawFindings letter_groups(const WordTable& table, const SimilarSearch& search) {
     std::vector<std::uint64_t> hashed = hashed_letter_keys(table, search.threads);
     RawFindings found;
     if (is_stale(search)) return found;
-    radix_sort(hashed, 32);
+    sort_in_place(hashed);
     KeyGrouper grouper(table);
     for (std::size_t i = 0; i < hashed.size();) {
         std::size_t j = i + 1;
@@ -224,8 +224,7 @@ SimilarFindings arrange_groups(const WordTable& table, RawFindings raw) {
             raw.rows[raw.starts[f] + i] = ranks.row_at(members[i].first);
     }
     const auto words = [&](std::size_t f) {
-        return std::span<const std::uint32_t>(raw.rows.data() + raw.starts[f],
-                                              raw.starts[f + 1] - raw.starts[f]);
+        return FindingWords(raw.rows.data() + raw.starts[f], raw.starts[f + 1] - raw.starts[f]);
     };
     std::vector<std::uint32_t> order(count);
     for (std::size_t f = 0; f < count; ++f) order[f] = static_cast<std::uint32_t>(f);
@@ -264,7 +263,7 @@ std::vector<std::uint32_t> rows_of_pairs(const WordTable& table,
 }
 
 // Pairs, rewritten in place as (keep rank << 32 | other rank) and put in order. When the total
-// and both ranks fit in one 64-bit key, a radix sort of those keys does it.
+// and both ranks fit in one 64-bit key, sorting those keys does it.
 SimilarFindings arrange_pairs(const WordTable& table, std::vector<std::uint64_t> pairs) {
     const WordRanks ranks(table, rows_of_pairs(table, pairs));
     std::vector<std::uint64_t> counts(ranks.size());  // by rank
@@ -290,7 +289,8 @@ SimilarFindings arrange_pairs(const WordTable& table, std::vector<std::uint64_t>
             pair = (most - total(pair)) << (2 * rank_bits) | (pair >> 32) << rank_bits |
                    static_cast<std::uint32_t>(pair);
         }
-        radix_sort(pairs);
+        std::vector<std::uint64_t>().swap(counts);  // the keys hold the totals now
+        sort_in_place(pairs);
         for (std::uint64_t& key : pairs)
             key = ((key >> rank_bits) & rank_mask) << 32 | (key & rank_mask);
     } else {
@@ -299,13 +299,14 @@ SimilarFindings arrange_pairs(const WordTable& table, std::vector<std::uint64_t>
             return a < b;
         });
     }
+    // From ranks back to rows, in place.
+    for (std::uint64_t& pair : pairs) {
+        pair = std::uint64_t{ranks.row_at(static_cast<std::uint32_t>(pair >> 32))} << 32 |
+               ranks.row_at(static_cast<std::uint32_t>(pair));
+    }
     SimilarFindings findings;
     findings.distinct_words = ranks.size();
-    findings.rows.reserve(pairs.size() * 2);
-    for (const std::uint64_t pair : pairs) {
-        findings.rows.push_back(ranks.row_at(static_cast<std::uint32_t>(pair >> 32)));
-        findings.rows.push_back(ranks.row_at(static_cast<std::uint32_t>(pair)));
-    }
+    findings.pairs = std::move(pairs);
     return findings;
 }
 

@@ -2,6 +2,7 @@
 // with its keep word, and the replacements that merge them.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -20,23 +21,44 @@ enum class SimilarKind {
     OneSlip,      // two words one slip apart (slip_pairs.h), a pair
 };
 
+// The words of one finding, as table rows: a view of the findings, or the two rows of a pair.
+class FindingWords {
+public:
+    FindingWords(const std::uint32_t* rows, std::size_t size) noexcept : rows_(rows), size_(size) {}
+    FindingWords(std::uint32_t first, std::uint32_t second) noexcept
+        : pair_{first, second}, size_(2) {}
+
+    std::size_t size() const noexcept { return size_; }
+    const std::uint32_t* begin() const noexcept { return rows_ ? rows_ : pair_.data(); }
+    const std::uint32_t* end() const noexcept { return begin() + size_; }
+    std::uint32_t operator[](std::size_t i) const noexcept { return begin()[i]; }
+
+private:
+    const std::uint32_t* rows_ = nullptr;  // null: the words are pair_
+    std::array<std::uint32_t, 2> pair_{};
+    std::size_t size_ = 0;
+};
+
 // The findings of one kind, as rows of the table they were found in. A finding's words are
 // its keep word (the highest count; on a tie the first in the Word order, then by code point)
 // and then the others in the Word order. Findings come by total count, descending, then by
 // their words in the Word order.
 struct SimilarFindings {
-    std::vector<std::uint32_t> rows;  // every finding's rows, one finding after another
-    // Finding i holds rows[starts[i], starts[i + 1]). Pairs need no starts: without them,
-    // finding i holds rows[2i, 2i + 2).
+    // Groups: finding i holds rows[starts[i], starts[i + 1]).
+    std::vector<std::uint32_t> rows;
     std::vector<std::size_t> starts;
+    // Pairs, when there are no starts: finding i is (keep row << 32 | other row) in pairs[i],
+    // eight bytes a pair, for there may be millions.
+    std::vector<std::uint64_t> pairs;
     std::size_t distinct_words = 0;  // rows that are in some finding
 
-    std::size_t size() const noexcept {
-        return starts.empty() ? rows.size() / 2 : starts.size() - 1;
-    }
+    std::size_t size() const noexcept { return starts.empty() ? pairs.size() : starts.size() - 1; }
     bool empty() const noexcept { return size() == 0; }
-    std::span<const std::uint32_t> words_of(std::size_t finding) const noexcept {
-        if (starts.empty()) return {rows.data() + 2 * finding, 2};
+    FindingWords words_of(std::size_t finding) const noexcept {
+        if (starts.empty()) {
+            const std::uint64_t pair = pairs[finding];
+            return {static_cast<std::uint32_t>(pair >> 32), static_cast<std::uint32_t>(pair)};
+        }
         return {rows.data() + starts[finding], starts[finding + 1] - starts[finding]};
     }
 };

@@ -4,10 +4,12 @@
 // a hash are candidates, each checked exactly; hash collisions only cost a check.
 #include "engine/inspect/slip_pairs.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <bit>
 
-#include "engine/inspect/radix_sort.h"
+#include "engine/inspect/sort_in_place.h"
 #include "engine/support/byte_scan.h"
 #include "engine/support/parallel_tasks.h"
 #include "engine/support/word_hash.h"
@@ -255,7 +257,10 @@ private:
             pairs.insert(pairs.end(), part.begin(), part.end());
             std::vector<std::uint64_t>().swap(part);
         }
-        radix_sort(pairs);
+        // The parts grew on the worker threads, whose heaps keep what they free: hand it back
+        // to the system, or the memory of the search would stay taken until the next one.
+        malloc_trim(0);
+        sort_in_place(pairs);
         pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
         return pairs;
     }

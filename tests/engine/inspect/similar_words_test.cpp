@@ -402,10 +402,17 @@ TEST(SimilarWords, FindingsHoldTheirWordsOnceAndCountThem) {
     for (const SimilarKind kind : {SimilarKind::SameLetters, SimilarKind::OneSlip}) {
         const SimilarFindings findings = find_similar_words(s->table, kind);
         ASSERT_FALSE(findings.empty());
-        std::set<std::uint32_t> distinct(findings.rows.begin(), findings.rows.end());
+        std::set<std::uint32_t> distinct;
+        std::size_t words = 0;
+        for (std::size_t f = 0; f < findings.size(); ++f) {
+            for (const std::uint32_t row : findings.words_of(f)) {
+                distinct.insert(row);
+                ++words;
+            }
+        }
         EXPECT_EQ(findings.distinct_words, distinct.size());
         if (kind == SimilarKind::SameLetters) {
-            EXPECT_EQ(distinct.size(), findings.rows.size());
+            EXPECT_EQ(distinct.size(), words);
         }
     }
 }
