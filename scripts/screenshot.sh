@@ -2,12 +2,13 @@
 # Starts the analyzer under Xvfb, optionally opens a word list through the open-file dialog
 # (and optionally shows the word prompt over the window), and writes a PNG of the screen.
 #
-#   scripts/screenshot.sh [-b BINARY] [-l WORD_LIST] [-p] [-s] [-w] OUTPUT.png
+#   scripts/screenshot.sh [-b BINARY] [-l WORD_LIST] [-p] [-s] [-t KEY] [-w] OUTPUT.png
 #     -b  the executable (default: build/ui/tessary_analyzer)
 #     -l  a word list to open through the open-file dialog
 #     -p  after opening, press "Insert" so that the word prompt shows over the window
 #     -s  after opening, select several rows: a click on the second row, Shift+click on the
 #         fourth and Ctrl+click on the sixth
+#     -t  after opening, press KEY (F7, F8 or F9) to open an Inspect tool's window beside it
 #     -w  only the main window, not the whole screen
 #
 # It prints the font that stands in for Arial: the window's text is laid out for Arial's metrics,
@@ -20,18 +21,20 @@ word_list=""
 show_prompt=false
 only_window=false
 select_rows=false
-while getopts "b:l:psw" option; do
+tool_key=""
+while getopts "b:l:pst:w" option; do
   case $option in
     b) binary=$OPTARG ;;
     l) word_list=$(realpath "$OPTARG") ;;
     p) show_prompt=true ;;
     s) select_rows=true ;;
+    t) tool_key=$OPTARG ;;
     w) only_window=true ;;
-    *) echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-p] [-s] [-w] OUTPUT.png" >&2; exit 2 ;;
+    *) echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-p] [-s] [-t KEY] [-w] OUTPUT.png" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-[[ $# -eq 1 ]] || { echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-p] [-s] [-w] OUTPUT.png" >&2; exit 2; }
+[[ $# -eq 1 ]] || { echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-p] [-s] [-t KEY] [-w] OUTPUT.png" >&2; exit 2; }
 output=$(realpath -m "$1")
 
 arial=$(fc-match Arial)
@@ -69,6 +72,10 @@ if $show_prompt; then
   xdotool search --sync --onlyvisible --name "^Insert a new word$" >/dev/null
   sleep 0.5
   xdotool type --delay 5 "kiwi"
+fi
+if [[ -n $tool_key ]]; then
+  xdotool windowfocus --sync "$window" key "$tool_key"
+  sleep 2  # the tool's window shows and computes its first result
 fi
 if $only_window; then import -window "$window" "$output"; else import -window root "$output"; fi
 echo "wrote $output"
