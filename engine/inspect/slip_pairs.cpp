@@ -144,11 +144,10 @@ bool is_stale(const SlipSearch& search) {
 class SlipIndex {
 public:
     SlipIndex(const WordTable& table, const SlipSearch& search)
-        : table_(table), search_(search), hashers_(search.threads) {
+        : table_(table), search_(search), hashers_(std::max(1u, search.threads)) {
         layout_.threads = std::max(1u, search.threads);
         layout_.rows = table.row_count();
         layout_.bucket_bits = bucket_bits_for(layout_.rows);
-        hashers_.resize(layout_.threads);
     }
 
     std::vector<std::uint64_t> pairs() {
