@@ -33,6 +33,20 @@ struct RawFindings {
     void close_finding() { starts.push_back(rows.size()); }
 };
 
+// Sorts (hash << 32 | row) values by their hash, two 16-bit digits at a time through a second
+// buffer: faster than sorting in place, and the letter keys' values are few enough to afford it.
+void sort_by_high_half(std::vector<std::uint64_t>& values) {
+    std::vector<std::uint64_t> other(values.size());
+    std::vector<std::size_t> starts(65537);
+    for (int shift = 32; shift < 64; shift += 16) {
+        std::fill(starts.begin(), starts.end(), 0);
+        for (const std::uint64_t v : values) ++starts[((v >> shift) & 0xFFFF) + 1];
+        for (std::size_t d = 1; d < starts.size(); ++d) starts[d] += starts[d - 1];
+        for (const std::uint64_t v : values) other[starts[(v >> shift) & 0xFFFF]++] = v;
+        values.swap(other);
+    }
+}
+
 // (hash of the key << 32 | row) for every row whose key is not empty.
 std::vector<std::uint64_t> hashed_letter_keys(const WordTable& table, unsigned threads) {
     const std::size_t rows = table.row_count();
@@ -106,17 +120,37 @@ private:
     LetterKeyScratch scratch_;
 };
 
+// Where the share of `part` of `parts` of the sorted values starts: at a change of hash.
+std::size_t share_start(const std::vector<std::uint64_t>& hashed, std::size_t part,
+                        std::size_t parts) {
+    std::size_t at = hashed.size() * part / parts;
+    while (at > 0 && at < hashed.size() && (hashed[at] >> 32) == (hashed[at - 1] >> 32)) ++at;
+    return at;
+}
+
 RawFindings letter_groups(const WordTable& table, const SimilarSearch& search) {
     std::vector<std::uint64_t> hashed = hashed_letter_keys(table, search.threads);
-    RawFindings found;
-    if (is_stale(search)) return found;
-    sort_in_place(hashed);
-    KeyGrouper grouper(table);
-    for (std::size_t i = 0; i < hashed.size();) {
-        std::size_t j = i + 1;
-        while (j < hashed.size() && (hashed[j] >> 32) == (hashed[i] >> 32)) ++j;
-        if (j - i > 1) grouper.group(hashed.data() + i, hashed.data() + j, found);
-        i = j;
+    if (is_stale(search)) return {};
+    sort_by_high_half(hashed);
+    // Each thread groups the runs of its share of the hashes; the shares are then joined.
+    std::vector<RawFindings> parts(search.threads);
+    run_tasks(search.threads, [&](std::size_t t) {
+        KeyGrouper grouper(table);
+        const std::size_t end = share_start(hashed, t + 1, search.threads);
+        for (std::size_t i = share_start(hashed, t, search.threads); i < end;) {
+            std::size_t j = i + 1;
+            while (j < end && (hashed[j] >> 32) == (hashed[i] >> 32)) ++j;
+            if (j - i > 1) grouper.group(hashed.data() + i, hashed.data() + j, parts[t]);
+            i = j;
+        }
+    });
+    RawFindings found = std::move(parts[0]);
+    for (std::size_t t = 1; t < parts.size(); ++t) {
+        const std::size_t offset = found.rows.size();
+        found.rows.insert(found.rows.end(), parts[t].rows.begin(), parts[t].rows.end());
+        found.counts.insert(found.counts.end(), parts[t].counts.begin(), parts[t].counts.end());
+        for (std::size_t f = 1; f < parts[t].starts.size(); ++f)
+            found.starts.push_back(offset + parts[t].starts[f]);
     }
     return found;
 }
@@ -168,30 +202,31 @@ private:
         for (const Head& h : heads) rows_.push_back(h.row);
     }
     void sort_tied(const WordTable& table, Head* begin, Head* end) {
-        struct Keyed {
-            std::size_t key_end;
-            std::uint32_t row;
-        };
-        std::string keys;
-        std::string scratch;
-        std::vector<Keyed> keyed;
+        tied_keys_.clear();
+        tied_.clear();
         for (Head* h = begin; h != end; ++h) {
-            append_word_sort_key(table.word(h->row), keys, scratch);
-            keyed.push_back({keys.size(), h->row});
+            const std::size_t from = tied_keys_.size();
+            append_word_sort_key(table.word(h->row), tied_keys_, scratch_);
+            tied_.push_back({from, tied_keys_.size(), h->row});
         }
-        std::vector<std::uint32_t> order(keyed.size());
-        for (std::uint32_t k = 0; k < order.size(); ++k) order[k] = k;
-        const auto key_of = [&](std::uint32_t k) {
-            const std::size_t from = k == 0 ? 0 : keyed[k - 1].key_end;
-            return std::string_view(keys).substr(from, keyed[k].key_end - from);
+        const auto key_of = [this](const Tied& t) {
+            return std::string_view(tied_keys_).substr(t.begin, t.end - t.begin);
         };
-        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        std::sort(tied_.begin(), tied_.end(), [&](const Tied& a, const Tied& b) {
             const int by_key = key_of(a).compare(key_of(b));
             if (by_key != 0) return by_key < 0;
-            return table.word(keyed[a].row) < table.word(keyed[b].row);  // code point order
+            return table.word(a.row) < table.word(b.row);  // bytes: code point order
         });
-        for (std::size_t k = 0; k < order.size(); ++k) begin[k].row = keyed[order[k]].row;
+        for (std::size_t k = 0; k < tied_.size(); ++k) begin[k].row = tied_[k].row;
     }
+    struct Tied {
+        std::size_t begin, end;  // the key in tied_keys_
+        std::uint32_t row;
+    };
+    std::string tied_keys_;
+    std::vector<Tied> tied_;
+    std::string scratch_;
+
     static std::uint64_t head_of(std::string_view key) noexcept {
         std::uint64_t head = 0;
         for (std::size_t i = 0; i < 8; ++i)
