@@ -17,6 +17,7 @@
 
 #include "bench/driver_compare.h"
 #include "bench/driver_stats.h"
+#include "bench/driver_similar.h"
 #include "engine/edits/edit_history.h"
 #include "engine/file/word_list_file.h"
 #include "engine/rules/word_table.h"
@@ -32,7 +33,8 @@ constexpr const char* usage_text =
     "                     [--search TEXT] [--match-case] [--match-word]\n"
     "                     [--filter all|alpha|non-alpha] [--sort Word|Length|Count]\n"
     "                     [--order asc|desc] [--rows N] [--write OUT] [--times]\n"
-    "                     [--edit-steps N] [--stats] [--compare OTHER [--compare-match-case]\n"
+    "                     [--edit-steps N] [--stats] [--similar letters|slips]\n"
+    "                     [--compare OTHER [--compare-match-case]\n"
     "                     [--compare-action remove-found|keep-found|add-missing]\n"
     "                     [--compare-summary]]\n"
     "\n"
@@ -74,7 +76,13 @@ constexpr const char* usage_text =
     "--stats prints, in place of the table's rows and totals, one line '#stat NAME VALUE' per\n"
     "figure of the table (as the \"Statistics\" window shows them), then one line\n"
     "'#length L DISTINCT OCCURRENCES' per length that occurs, by increasing length. With\n"
-    "--times it adds the stage 'stats': the figures computed from the table of the open.\n";
+    "--times it adds the stage 'stats': the figures computed from the table of the open.\n\n"
+    "--similar letters|slips prints, in place of the table, the Similar Words findings of the\n"
+    "table: \"Same Letters\" groups or \"One Slip Apart\" pairs, one line each, its words\n"
+    "separated by TAB, the keep word first. With --times the stages are then:\n"
+    "  read, alter+count, filter, sort, open   as above\n"
+    "  similar-letters or similar-slips         the search for the findings\n"
+    "  similar-merge  the first 1,000 findings merged at once, with the refresh after it\n";
 
 class UsageError : public std::runtime_error {
 public:
@@ -91,6 +99,7 @@ struct DriverOptions {
     bool times = false;
     bool stats = false;
     std::size_t edit_steps = 0;
+    std::optional<SimilarKind> similar;
     bool help = false;
     bench::CompareOptions compare;
 };
@@ -166,6 +175,9 @@ DriverOptions parse_arguments(int argc, char** argv) {
             o.write_path = value();
         } else if (arg == "--edit-steps") {
             o.edit_steps = parse_rows(value());
+        } else if (arg == "--similar") {
+            o.similar = similar_kind_named(value());
+            if (!o.similar) throw UsageError("--similar takes letters or slips");
         } else if (arg == "--times") {
             o.times = true;
         } else if (compare_option(arg, value, o.compare)) {
@@ -424,6 +436,18 @@ bool save_working_list(const std::string& path, const WordList& working) {
     }
 }
 
+bool print_similar(const DriverOptions& o, WordTableCache& cache,
+                   const std::shared_ptr<WordList>& stored, const WordTable& table,
+                   const StageTimer& timer) {
+    SimilarRun similar;
+    similar.kind = *o.similar;
+    similar.alter = o.alter;
+    similar.view = o.view;
+    similar.sort = o.sort;
+    if (o.times) similar.report = [&](std::string_view name, double ms) { timer.report(name, ms); };
+    return run_similar(similar, cache, stored, table);
+}
+
 int run(const DriverOptions& o) {
     StageTimer timer(o.times);
     ReadOutcome read;
@@ -448,6 +472,7 @@ int run(const DriverOptions& o) {
         const auto report = [&](std::string_view name, double ms) { timer.report(name, ms); };
         if (!bench::run_comparison(o.compare, *stored, cache, refresh, report)) return 1;
     }
+    if (o.similar) return print_similar(o, cache, stored, table, timer) ? 0 : 1;
     // Kept before the timed interactions below, which replace the cache's working list.
     const std::shared_ptr<const WordList> working = cache.working_list();
     std::optional<ListStatistics> statistics;

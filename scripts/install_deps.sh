@@ -12,6 +12,7 @@ packages=(
 )
 if [[ "${1:-}" == "--extra" ]]; then
   # Tools for benchmarking and fuzzing, and a dictionary to measure on; not needed to build or test.
+  # wamerican: /usr/share/dict/words, the real dictionary of the Similar Words and Statistics benchmarks.
   packages+=(clang libclang-rt-14-dev hyperfine time python3 wamerican)
 fi
 

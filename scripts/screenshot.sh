@@ -4,8 +4,8 @@
 #
 #   scripts/screenshot.sh [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-k KEY] [-p] [-s] [-w] OUTPUT.png
 #     -b  the executable (default: build/ui/tessary_analyzer)
-#     -k  after opening, press KEY in the main window (F9 opens "Statistics") and wait for the
-#         tool's window to settle
+#     -k  after opening, press KEY in the main window (F7, F8 or F9 open an Inspect tool) and
+#         wait for the tool's window to settle
 #     -l  a word list to open through the open-file dialog
 #     -c  after opening, press F8 for "Compare Lists" and choose REFERENCE through its
 #         "Choose List" button

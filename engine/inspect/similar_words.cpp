@@ -1,0 +1,415 @@
+// Similar words: the letter keys grouped by hash, the slip pairs, and the findings put in
+// order with their keep words.
+#include "engine/inspect/similar_words.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+
+#include "engine/inspect/letter_key.h"
+#include "engine/inspect/slip_pairs.h"
+#include "engine/inspect/sort_in_place.h"
+#include "engine/orders/word_sort_key.h"
+#include "engine/support/parallel_tasks.h"
+#include "engine/support/word_hash.h"
+#include "engine/table/word_table_cache.h"
+
+namespace tessary {
+namespace {
+
+bool is_stale(const SimilarSearch& search) {
+    return search.stale != nullptr && search.stale->load(std::memory_order_relaxed);
+}
+
+// Groups before they are put in order: the rows of each, in any order, with their counts.
+struct RawFindings {
+    std::vector<std::uint32_t> rows;
+    std::vector<std::uint64_t> counts;  // of rows[i]
+    std::vector<std::size_t> starts{0};
+    void close_finding() { starts.push_back(rows.size()); }
+};
+
+// Sorts (hash << 32 | row) values by their hash, two 16-bit digits at a time through a second
+// buffer: faster than sorting in place, and the letter keys' values are few enough to afford it.
+void sort_by_high_half(std::vector<std::uint64_t>& values) {
+    std::vector<std::uint64_t> other(values.size());
+    std::vector<std::size_t> starts(65537);
+    for (int shift = 32; shift < 64; shift += 16) {
+        std::fill(starts.begin(), starts.end(), 0);
+        for (const std::uint64_t v : values) ++starts[((v >> shift) & 0xFFFF) + 1];
+        for (std::size_t d = 1; d < starts.size(); ++d) starts[d] += starts[d - 1];
+        for (const std::uint64_t v : values) other[starts[(v >> shift) & 0xFFFF]++] = v;
+        values.swap(other);
+    }
+}
+
+// (hash of the key << 32 | row) for every row whose key is not empty.
+std::vector<std::uint64_t> hashed_letter_keys(const WordTable& table, unsigned threads) {
+    const std::size_t rows = table.row_count();
+    std::vector<std::uint64_t> hashed(rows);
+    std::vector<std::size_t> ends(threads);  // each thread's share ends up at its start
+    run_tasks(threads, [&](std::size_t t) {
+        std::string key;
+        LetterKeyScratch scratch;
+        std::size_t at = rows * t / threads;
+        const std::size_t end = rows * (t + 1) / threads;
+        for (std::size_t row = rows * t / threads; row < end; ++row) {
+            key.clear();
+            append_letter_key(table.word(row), key, scratch);
+            if (!key.empty()) hashed[at++] = hash_word(key) << 32 | row;
+        }
+        ends[t] = at;
+    });
+    std::size_t size = ends[0];
+    for (std::size_t t = 1; t < threads; ++t) {
+        const auto from = hashed.begin() + static_cast<std::ptrdiff_t>(rows * t / threads);
+        std::copy(from, hashed.begin() + static_cast<std::ptrdiff_t>(ends[t]),
+                  hashed.begin() + static_cast<std::ptrdiff_t>(size));
+        size += ends[t] - rows * t / threads;
+    }
+    hashed.resize(size);
+    return hashed;
+}
+
+// Rows that share a hash: their keys are made again and compared, for hashes may collide.
+class KeyGrouper {
+public:
+    explicit KeyGrouper(const WordTable& table) : table_(table) {}
+
+    void group(const std::uint64_t* begin, const std::uint64_t* end, RawFindings& found) {
+        keyed_.clear();
+        for (const std::uint64_t* v = begin; v != end; ++v) {
+            const auto row = static_cast<std::uint32_t>(*v);
+            const std::size_t from = keys_.size();
+            append_letter_key(table_.word(row), keys_, scratch_);
+            keyed_.push_back({from, keys_.size(), row});
+        }
+        std::sort(keyed_.begin(), keyed_.end(),
+                  [&](const Keyed& a, const Keyed& b) { return key_of(a) < key_of(b); });
+        for (std::size_t i = 0; i < keyed_.size();) {
+            std::size_t j = i + 1;
+            while (j < keyed_.size() && key_of(keyed_[j]) == key_of(keyed_[i])) ++j;
+            if (j - i > 1) {
+                for (std::size_t k = i; k < j; ++k) {
+                    found.rows.push_back(keyed_[k].row);
+                    found.counts.push_back(table_.row(keyed_[k].row).count);
+                }
+                found.close_finding();
+            }
+            i = j;
+        }
+        keys_.clear();
+    }
+
+private:
+    struct Keyed {
+        std::size_t begin, end;
+        std::uint32_t row;
+    };
+    std::string_view key_of(const Keyed& k) const noexcept {
+        return std::string_view(keys_).substr(k.begin, k.end - k.begin);
+    }
+
+    const WordTable& table_;
+    std::string keys_;
+    std::vector<Keyed> keyed_;
+    LetterKeyScratch scratch_;
+};
+
+// Where the share of `part` of `parts` of the sorted values starts: at a change of hash.
+std::size_t share_start(const std::vector<std::uint64_t>& hashed, std::size_t part,
+                        std::size_t parts) {
+    std::size_t at = hashed.size() * part / parts;
+    while (at > 0 && at < hashed.size() && (hashed[at] >> 32) == (hashed[at - 1] >> 32)) ++at;
+    return at;
+}
+
+RawFindings letter_groups(const WordTable& table, const SimilarSearch& search) {
+    std::vector<std::uint64_t> hashed = hashed_letter_keys(table, search.threads);
+    if (is_stale(search)) return {};
+    sort_by_high_half(hashed);
+    // Each thread groups the runs of its share of the hashes; the shares are then joined.
+    std::vector<RawFindings> parts(search.threads);
+    run_tasks(search.threads, [&](std::size_t t) {
+        KeyGrouper grouper(table);
+        const std::size_t end = share_start(hashed, t + 1, search.threads);
+        for (std::size_t i = share_start(hashed, t, search.threads); i < end;) {
+            std::size_t j = i + 1;
+            while (j < end && (hashed[j] >> 32) == (hashed[i] >> 32)) ++j;
+            if (j - i > 1) grouper.group(hashed.data() + i, hashed.data() + j, parts[t]);
+            i = j;
+        }
+    });
+    RawFindings found = std::move(parts[0]);
+    for (std::size_t t = 1; t < parts.size(); ++t) {
+        const std::size_t offset = found.rows.size();
+        found.rows.insert(found.rows.end(), parts[t].rows.begin(), parts[t].rows.end());
+        found.counts.insert(found.counts.end(), parts[t].counts.begin(), parts[t].counts.end());
+        for (std::size_t f = 1; f < parts[t].starts.size(); ++f)
+            found.starts.push_back(offset + parts[t].starts[f]);
+    }
+    return found;
+}
+
+// The place of each row of the findings in the Word order, ties between words that the order
+// calls equal (they differ in case only) going by code point.
+class WordRanks {
+public:
+    // `rows`: distinct rows, in any order.
+    WordRanks(const WordTable& table, std::vector<std::uint32_t> rows)
+        : rank_(table.row_count(), 0) {
+        sort_rows(table, std::move(rows));
+        for (std::size_t i = 0; i < rows_.size(); ++i)
+            rank_[rows_[i]] = static_cast<std::uint32_t>(i);
+    }
+    std::uint32_t operator[](std::uint32_t row) const noexcept { return rank_[row]; }
+    std::uint32_t row_at(std::uint32_t rank) const noexcept { return rows_[rank]; }
+    std::size_t size() const noexcept { return rows_.size(); }
+
+private:
+    struct Head {
+        std::uint64_t bytes;  // the word's sort key's first eight bytes, big-endian, zero-padded
+        std::uint32_t row;
+    };
+
+    // By the sort keys' first bytes, then each run of rows whose first bytes tie by their
+    // whole keys, made again for that run only, so that no arena of every key is held.
+    void sort_rows(const WordTable& table, std::vector<std::uint32_t> rows) {
+        std::vector<Head> heads;
+        heads.reserve(rows.size());
+        std::string key;
+        std::string scratch;
+        for (const std::uint32_t row : rows) {
+            key.clear();
+            append_word_sort_key(table.word(row), key, scratch);
+            heads.push_back({head_of(key), row});
+        }
+        std::vector<std::uint32_t>().swap(rows);
+        std::sort(heads.begin(), heads.end(), [](const Head& a, const Head& b) {
+            return a.bytes != b.bytes ? a.bytes < b.bytes : a.row < b.row;
+        });
+        for (std::size_t i = 0; i < heads.size();) {
+            std::size_t j = i + 1;
+            while (j < heads.size() && heads[j].bytes == heads[i].bytes) ++j;
+            if (j - i > 1) sort_tied(table, heads.data() + i, heads.data() + j);
+            i = j;
+        }
+        rows_.reserve(heads.size());
+        for (const Head& h : heads) rows_.push_back(h.row);
+    }
+    void sort_tied(const WordTable& table, Head* begin, Head* end) {
+        tied_keys_.clear();
+        tied_.clear();
+        for (Head* h = begin; h != end; ++h) {
+            const std::size_t from = tied_keys_.size();
+            append_word_sort_key(table.word(h->row), tied_keys_, scratch_);
+            tied_.push_back({from, tied_keys_.size(), h->row});
+        }
+        const auto key_of = [this](const Tied& t) {
+            return std::string_view(tied_keys_).substr(t.begin, t.end - t.begin);
+        };
+        std::sort(tied_.begin(), tied_.end(), [&](const Tied& a, const Tied& b) {
+            const int by_key = key_of(a).compare(key_of(b));
+            if (by_key != 0) return by_key < 0;
+            return table.word(a.row) < table.word(b.row);  // bytes: code point order
+        });
+        for (std::size_t k = 0; k < tied_.size(); ++k) begin[k].row = tied_[k].row;
+    }
+    struct Tied {
+        std::size_t begin, end;  // the key in tied_keys_
+        std::uint32_t row;
+    };
+    std::string tied_keys_;
+    std::vector<Tied> tied_;
+    std::string scratch_;
+
+    static std::uint64_t head_of(std::string_view key) noexcept {
+        std::uint64_t head = 0;
+        for (std::size_t i = 0; i < 8; ++i)
+            head = head << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+        return head;
+    }
+
+    std::vector<std::uint32_t> rank_;  // per table row; 0 for rows in no finding
+    std::vector<std::uint32_t> rows_;  // in the Word order
+};
+
+// Groups: each one's keep word first and the others in the Word order, the groups in order.
+SimilarFindings arrange_groups(const WordTable& table, RawFindings raw) {
+    const WordRanks ranks(table, raw.rows);  // a row is in one group at most
+    const std::size_t count = raw.starts.size() - 1;
+    std::vector<std::uint64_t> totals(count, 0);
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> members;  // rank, count
+    for (std::size_t f = 0; f < count; ++f) {
+        members.clear();
+        for (std::size_t i = raw.starts[f]; i < raw.starts[f + 1]; ++i) {
+            members.emplace_back(ranks[raw.rows[i]], raw.counts[i]);
+            totals[f] += raw.counts[i];
+        }
+        std::sort(members.begin(), members.end());
+        auto keep = members.begin();
+        for (auto m = members.begin(); m != members.end(); ++m)
+            if (m->second > keep->second) keep = m;  // the first in Word order wins a tie
+        std::rotate(members.begin(), keep, keep + 1);
+        for (std::size_t i = 0; i < members.size(); ++i)
+            raw.rows[raw.starts[f] + i] = ranks.row_at(members[i].first);
+    }
+    const auto words = [&](std::size_t f) {
+        return FindingWords(raw.rows.data() + raw.starts[f], raw.starts[f + 1] - raw.starts[f]);
+    };
+    std::vector<std::uint32_t> order(count);
+    for (std::size_t f = 0; f < count; ++f) order[f] = static_cast<std::uint32_t>(f);
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        if (totals[a] != totals[b]) return totals[a] > totals[b];
+        const auto x = words(a);
+        const auto y = words(b);
+        return std::lexicographical_compare(
+            x.begin(), x.end(), y.begin(), y.end(),
+            [&](std::uint32_t p, std::uint32_t q) { return ranks[p] < ranks[q]; });
+    });
+    SimilarFindings findings;
+    findings.distinct_words = ranks.size();
+    findings.rows.reserve(raw.rows.size());
+    findings.starts.reserve(count + 1);
+    findings.starts.push_back(0);
+    for (const std::uint32_t f : order) {
+        const auto w = words(f);
+        findings.rows.insert(findings.rows.end(), w.begin(), w.end());
+        findings.starts.push_back(findings.rows.size());
+    }
+    return findings;
+}
+
+std::vector<std::uint32_t> rows_of_pairs(const WordTable& table,
+                                         const std::vector<std::uint64_t>& pairs) {
+    std::vector<bool> in_pair(table.row_count(), false);
+    for (const std::uint64_t pair : pairs) {
+        in_pair[pair >> 32] = true;
+        in_pair[static_cast<std::uint32_t>(pair)] = true;
+    }
+    std::vector<std::uint32_t> rows;
+    for (std::size_t row = 0; row < in_pair.size(); ++row)
+        if (in_pair[row]) rows.push_back(static_cast<std::uint32_t>(row));
+    return rows;
+}
+
+// Pairs, rewritten in place as (keep rank << 32 | other rank) and put in order. When the total
+// and both ranks fit in one 64-bit key, sorting those keys does it.
+SimilarFindings arrange_pairs(const WordTable& table, std::vector<std::uint64_t> pairs) {
+    const WordRanks ranks(table, rows_of_pairs(table, pairs));
+    std::vector<std::uint64_t> counts(ranks.size());  // by rank
+    for (std::uint32_t r = 0; r < ranks.size(); ++r) counts[r] = table.row(ranks.row_at(r)).count;
+    std::uint64_t most = 0;
+    for (std::uint64_t& pair : pairs) {
+        std::uint32_t keep = ranks[static_cast<std::uint32_t>(pair >> 32)];
+        std::uint32_t other = ranks[static_cast<std::uint32_t>(pair)];
+        // The higher count, or on a tie the lower rank.
+        if (counts[other] > counts[keep] || (counts[other] == counts[keep] && other < keep))
+            std::swap(keep, other);
+        pair = std::uint64_t{keep} << 32 | other;
+        most = std::max(most, counts[keep] + counts[other]);
+    }
+    const auto total = [&](std::uint64_t pair) {
+        return counts[pair >> 32] + counts[static_cast<std::uint32_t>(pair)];
+    };
+    const int rank_bits = std::max(1, static_cast<int>(std::bit_width(ranks.size() - 1)));
+    const int total_bits = 64 - 2 * rank_bits;
+    const std::uint64_t rank_mask = (std::uint64_t{1} << rank_bits) - 1;
+    if (total_bits > 0 && static_cast<int>(std::bit_width(most)) <= total_bits) {
+        for (std::uint64_t& pair : pairs) {
+            pair = (most - total(pair)) << (2 * rank_bits) | (pair >> 32) << rank_bits |
+                   static_cast<std::uint32_t>(pair);
+        }
+        std::vector<std::uint64_t>().swap(counts);  // the keys hold the totals now
+        sort_in_place(pairs);
+        for (std::uint64_t& key : pairs)
+            key = ((key >> rank_bits) & rank_mask) << 32 | (key & rank_mask);
+    } else {
+        std::sort(pairs.begin(), pairs.end(), [&](std::uint64_t a, std::uint64_t b) {
+            if (total(a) != total(b)) return total(a) > total(b);
+            return a < b;
+        });
+    }
+    // From ranks back to rows, in place.
+    for (std::uint64_t& pair : pairs) {
+        pair = std::uint64_t{ranks.row_at(static_cast<std::uint32_t>(pair >> 32))} << 32 |
+               ranks.row_at(static_cast<std::uint32_t>(pair));
+    }
+    SimilarFindings findings;
+    findings.distinct_words = ranks.size();
+    findings.pairs = std::move(pairs);
+    return findings;
+}
+
+}  // namespace
+
+std::uint64_t finding_total(const WordTable& table, const SimilarFindings& findings,
+                            std::size_t finding) {
+    std::uint64_t total = 0;
+    for (const std::uint32_t row : findings.words_of(finding)) total += table.row(row).count;
+    return total;
+}
+
+unsigned similar_threads(std::size_t rows) {
+    if (rows < 20'000) return 1;
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 2u);
+}
+
+SimilarFindings find_similar_words(const WordTable& table, SimilarKind kind,
+                                   const SimilarSearch& search) {
+    SimilarSearch settled = search;
+    settled.threads = std::max(1u, search.threads);
+    if (kind == SimilarKind::SameLetters) {
+        RawFindings groups = letter_groups(table, settled);
+        if (is_stale(settled)) return {};
+        return arrange_groups(table, std::move(groups));
+    }
+    std::vector<std::uint64_t> pairs =
+        find_slip_pairs(table, {.threads = settled.threads,
+                                .pass_entries = settled.slip_pass_entries,
+                                .stale = settled.stale});
+    if (is_stale(settled) || pairs.empty()) return {};
+    return arrange_pairs(table, std::move(pairs));
+}
+
+std::vector<Replacement> merge_replacements(const WordTable& table, const SimilarFindings& findings,
+                                            std::span<const std::size_t> chosen,
+                                            std::span<const std::uint32_t> keep_rows) {
+    // replaced_by never forms a cycle: a word is not sent to a word whose own chain ends at it.
+    std::unordered_map<std::uint32_t, std::uint32_t> replaced_by;
+    const auto final_word = [&](std::uint32_t row) {
+        std::uint32_t last = row;
+        for (auto at = replaced_by.find(last); at != replaced_by.end(); at = replaced_by.find(last))
+            last = at->second;
+        // Each word on the way now points at the end, so long chains are walked once.
+        while (row != last) {
+            std::uint32_t& next = replaced_by[row];
+            row = std::exchange(next, last);
+        }
+        return last;
+    };
+    std::vector<std::uint32_t> order;  // the replaced rows in the order they were chosen
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        const std::uint32_t keep = keep_rows[i];
+        for (const std::uint32_t row : findings.words_of(chosen[i])) {
+            if (row == keep || replaced_by.contains(row) || final_word(keep) == row) continue;
+            replaced_by.emplace(row, keep);
+            order.push_back(row);
+        }
+    }
+    std::vector<Replacement> replacements;
+    std::unordered_map<std::uint32_t, std::size_t> replacement_of;  // by final keep row
+    for (const std::uint32_t row : order) {
+        const std::uint32_t target = final_word(row);
+        auto [at, added] = replacement_of.emplace(target, replacements.size());
+        if (added) replacements.push_back({{}, std::string(table.word(target))});
+        replacements[at->second].words.emplace_back(table.word(row));
+    }
+    return replacements;
+}
+
+}  // namespace tessary

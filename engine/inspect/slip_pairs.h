@@ -1,0 +1,31 @@
+// The pairs of the "One Slip Apart" finding: distinct words at restricted Damerau-Levenshtein
+// distance 1 in code points, found through an index of their one-character deletions.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace tessary {
+
+class WordTable;
+
+// True when one code point inserted, deleted or replaced, or two adjacent ones swapped, makes
+// `a` into `b` (valid UTF-8). Equal words are not one slip apart.
+bool one_slip_apart(std::string_view a, std::string_view b) noexcept;
+
+struct SlipSearch {
+    unsigned threads = 1;
+    // At most this many index entries (8 bytes each) are held at once; a larger index is built
+    // and searched in passes over ranges of its hashes.
+    std::size_t pass_entries = std::size_t{2} << 20;
+    const std::atomic<bool>* stale = nullptr;  // when set, the search gives up early
+};
+
+// Every pair of table rows whose words are one slip apart, as (lower row << 32 | higher row),
+// ascending, each once. Empty when `stale` was set during the search.
+std::vector<std::uint64_t> find_slip_pairs(const WordTable& table, const SlipSearch& search);
+
+}  // namespace tessary

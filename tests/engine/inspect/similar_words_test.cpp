@@ -1,0 +1,502 @@
+// Similar words against plain references: letter keys made through ICU's string classes, slip
+// pairs by a brute-force distance over every pair, keep words and order by cmp_items_words,
+// on small random tables of hard characters, narrowed by searches and filters.
+#include "engine/inspect/similar_words.h"
+
+#include <gtest/gtest.h>
+#include <unicode/locid.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/edits/edit_history.h"
+#include "engine/inspect/letter_key.h"
+#include "engine/inspect/slip_pairs.h"
+#include "engine/rules/word_table.h"
+#include "engine/table/word_table_cache.h"
+
+namespace tessary {
+namespace {
+
+// --- The plain references ---
+
+std::u32string code_points(std::string_view word) {
+    std::u32string points;
+    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(word.data(), static_cast<int32_t>(word.size())));
+    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1))
+        points.push_back(static_cast<char32_t>(text.char32At(i)));
+    return points;
+}
+
+std::string plain_letter_key(std::string_view word) {
+    icu::UnicodeString text = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(word.data(), static_cast<int32_t>(word.size())));
+    text.toLower(icu::Locale::getRoot());
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString decomposed =
+        icu::Normalizer2::getNFKDInstance(status)->normalize(text, status);
+    EXPECT_TRUE(U_SUCCESS(status));
+    icu::UnicodeString kept;
+    for (int32_t i = 0; i < decomposed.length(); i = decomposed.moveIndex32(i, 1)) {
+        const UChar32 c = decomposed.char32At(i);
+        const int8_t category = u_charType(c);
+        const bool letter = category == U_UPPERCASE_LETTER || category == U_LOWERCASE_LETTER ||
+                            category == U_TITLECASE_LETTER || category == U_MODIFIER_LETTER ||
+                            category == U_OTHER_LETTER;
+        if (letter || category == U_DECIMAL_DIGIT_NUMBER) kept.append(c);
+    }
+    std::string out;
+    kept.toUTF8String(out);
+    return out;
+}
+
+// Restricted Damerau-Levenshtein (optimal string alignment) distance, the textbook table.
+std::size_t plain_distance(std::string_view a_word, std::string_view b_word) {
+    const std::u32string a = code_points(a_word);
+    const std::u32string b = code_points(b_word);
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+struct Word {
+    std::string word;
+    std::uint64_t count;
+};
+
+bool before_in_word_order(const Word& a, const Word& b) {
+    const int c = cmp_items_words(a.word, b.word);
+    return c != 0 ? c < 0 : a.word < b.word;
+}
+
+// A finding's words with the keep word first (the highest count, on a tie the first in the
+// Word order), then the others in the Word order.
+std::vector<Word> arranged(std::vector<Word> words) {
+    std::sort(words.begin(), words.end(), before_in_word_order);
+    std::size_t keep = 0;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        if (words[i].count > words[keep].count) keep = i;
+    std::rotate(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(keep),
+                words.begin() + static_cast<std::ptrdiff_t>(keep) + 1);
+    return words;
+}
+
+std::uint64_t total_of(const std::vector<Word>& words) {
+    std::uint64_t total = 0;
+    for (const Word& w : words) total += w.count;
+    return total;
+}
+
+std::vector<Word> rows_of_table(const WordTable& table) {
+    std::vector<Word> words;
+    for (std::size_t i = 0; i < table.row_count(); ++i)
+        words.push_back({std::string(table.word(i)), table.row(i).count});
+    return words;
+}
+
+// The findings in their order, as text "total: keep other other": by total, descending, then
+// by their words in the Word order.
+std::vector<std::string> plain_order(std::vector<std::vector<Word>> findings) {
+    for (std::vector<Word>& f : findings) f = arranged(f);
+    std::sort(findings.begin(), findings.end(), [](const auto& a, const auto& b) {
+        if (total_of(a) != total_of(b)) return total_of(a) > total_of(b);
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                            before_in_word_order);
+    });
+    std::vector<std::string> lines;
+    for (const std::vector<Word>& f : findings) {
+        std::string text = std::to_string(total_of(f)) + ":";
+        for (const Word& w : f) text += " " + w.word;
+        lines.push_back(text);
+    }
+    return lines;
+}
+
+std::vector<std::string> plain_letter_groups(const WordTable& table) {
+    std::map<std::string, std::vector<Word>> by_key;
+    for (const Word& w : rows_of_table(table)) {
+        const std::string key = plain_letter_key(w.word);
+        if (!key.empty()) by_key[key].push_back(w);
+    }
+    std::vector<std::vector<Word>> groups;
+    for (auto& [key, words] : by_key)
+        if (words.size() > 1) groups.push_back(words);
+    return plain_order(groups);
+}
+
+std::vector<std::string> plain_slip_pairs(const WordTable& table) {
+    const std::vector<Word> words = rows_of_table(table);
+    std::vector<std::vector<Word>> pairs;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        for (std::size_t j = i + 1; j < words.size(); ++j)
+            if (plain_distance(words[i].word, words[j].word) == 1)
+                pairs.push_back({words[i], words[j]});
+    return plain_order(pairs);
+}
+
+std::vector<std::string> lines_of(const WordTable& table, const SimilarFindings& findings) {
+    std::vector<std::string> lines;
+    for (std::size_t f = 0; f < findings.size(); ++f) {
+        std::string text = std::to_string(finding_total(table, findings, f)) + ":";
+        for (const std::uint32_t row : findings.words_of(f))
+            text += " " + std::string(table.word(row));
+        lines.push_back(text);
+    }
+    return lines;
+}
+
+// --- Random tables of hard characters ---
+
+// Combining marks and precomposed letters, the Greek sigmas, the Turkish dotted and dotless I,
+// the Kelvin sign and ligatures (NFKD), CJK, characters beyond the BMP (a mathematical letter
+// that NFKD makes plain, an emoji, a Deseret capital), digits of other scripts, and pieces
+// that have no letters at all (empty keys).
+const std::vector<std::string> kPieces = {"a",
+                                          "b",
+                                          "e",
+                                          "A",
+                                          "E",
+                                          "-",
+                                          "'",
+                                          " ",
+                                          "1",
+                                          "\u00E9" /* é */,
+                                          "e\u0301" /* e + acute */,
+                                          "\u0301",
+                                          "\u03A3" /* Σ */,
+                                          "\u03C3" /* σ */,
+                                          "\u03C2" /* ς */,
+                                          "\u0130" /* İ */,
+                                          "\u0131" /* ı */,
+                                          "I",
+                                          "i",
+                                          "\u212A" /* Kelvin */,
+                                          "k",
+                                          "\uFB01" /* ﬁ */,
+                                          "fi",
+                                          "\u4E2D" /* 中 */,
+                                          "\u6587" /* 文 */,
+                                          "\U0001D538" /* 𝔸 */,
+                                          "\U0001F600" /* 😀 */,
+                                          "\U00010400" /* 𐐀 */,
+                                          "\u0663" /* ٣ */,
+                                          "3",
+                                          "\u00B2" /* ² */,
+                                          "\uFF21" /* Ａ */};
+
+class TableMaker {
+public:
+    explicit TableMaker(unsigned seed) : random_(seed) {}
+
+    std::vector<std::string> list(std::size_t words) {
+        std::vector<std::string> list;
+        for (std::size_t i = 0; i < words; ++i) {
+            // Often a slip or a spelling of a word already drawn, so that findings are common.
+            if (!list.empty() && below(3) == 0) {
+                list.push_back(changed(list[below(list.size())]));
+            } else {
+                std::string w;
+                for (std::size_t n = below(5); n > 0; --n) w += kPieces[below(kPieces.size())];
+                list.push_back(w);
+            }
+        }
+        return list;
+    }
+
+    std::size_t below(std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_);
+    }
+
+private:
+    std::string changed(const std::string& word) {
+        std::u32string points = code_points(word);
+        const char32_t piece = code_points(kPieces[below(kPieces.size())])[0];
+        const std::size_t at = below(points.size() + 1);
+        switch (below(4)) {
+            case 0:
+                points.insert(points.begin() + static_cast<std::ptrdiff_t>(at), piece);
+                break;
+            case 1:
+                if (at < points.size()) points.erase(at, 1);
+                break;
+            case 2:
+                if (at < points.size()) points[at] = piece;
+                break;
+            default:
+                if (at + 1 < points.size()) std::swap(points[at], points[at + 1]);
+                break;
+        }
+        std::string out;
+        icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(points.data()),
+                                      static_cast<int32_t>(points.size()))
+            .toUTF8String(out);
+        return out;
+    }
+
+    std::mt19937 random_;
+};
+
+struct Shown {
+    std::shared_ptr<WordList> stored;
+    WordTableCache cache;
+    WordTable table;
+};
+
+std::unique_ptr<Shown> shown(const std::vector<std::string>& words, const AlterOptions& alter = {},
+                             const ViewOptions& view = {}) {
+    auto s = std::make_unique<Shown>();
+    s->stored = std::make_shared<WordList>(words);
+    s->table = s->cache.refresh(s->stored, alter, view, {SortColumn::Count, SortOrder::Desc});
+    return s;
+}
+
+struct SearchCase {
+    const char* name;
+    SimilarSearch search;
+};
+
+const SearchCase kSearches[] = {
+    {"one thread, one pass", {.threads = 1, .slip_pass_entries = std::size_t{1} << 20}},
+    {"two threads, many passes", {.threads = 2, .slip_pass_entries = 7}},
+};
+
+// --- The tests ---
+
+TEST(LetterKey, HardCharactersAsTheReferenceMakesThem) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Caf\u00E9", "cafe"},
+        {"ca-fe", "cafe"},
+        {"CAFE", "cafe"},
+        {"Cafe\u0301", "cafe"},
+        {"\u0130stanbul", "istanbul"},
+        {"\u0131stanbul", "\u0131stanbul"},
+        {"\u212Aelvin", "kelvin"},
+        {"\uFB01ne", "fine"},
+        {"\u039F\u0394\u039F\u03A3", "\u03BF\u03B4\u03BF\u03C2"},  // the final sigma stays
+        {"\U0001D538b", "Ab"},  // no lower case of its own: NFKD comes after the lowering
+                                // {"x\u00B2", "x2"},       {"\u0663\u0664", "\u0663\u0664"},
+        {"\u4E2D\u6587", "\u4E2D\u6587"},
+        {"\U0001F600-!", ""},
+        {"", ""}};
+    for (const auto& [word, key] : cases) {
+        EXPECT_EQ(letter_key(word), key) << word;
+        EXPECT_EQ(plain_letter_key(word), key) << word;
+    }
+    TableMaker maker(7);
+    for (const std::string& word : maker.list(3000))
+        ASSERT_EQ(letter_key(word), plain_letter_key(word)) << word;
+}
+
+TEST(OneSlipApart, CasesAndRandomWordsAgreeWithTheDistance) {
+    const std::string long_word(70, 'q');
+    const std::vector<std::tuple<std::string, std::string, bool>> cases = {
+        {"recieve", "receive", true},
+        {"colour", "color", true},
+        {"form", "from", true},
+        {"form", "form", false},
+        {"ab", "ba", true},
+        {"abc", "cba", false},
+        {"", "a", true},
+        {"", "", false},
+        {"ab", "", false},
+        {"caf\u00E9", "cafe", true},
+        {"caf\u00E9", "cafe\u0301", false},
+        {"\u00E9\u00E8", "\u00E8\u00E9", true},  // share lead bytes
+        {"a\u00E9", "a\u0129", true},            // share the last byte
+        {"x\U0001F600y", "xy", true},
+        {"\u4E2D\u6587", "\u6587\u4E2D", true},
+        {long_word + "ab" + long_word, long_word + "ba" + long_word, true},
+        {long_word + "a" + long_word, long_word + long_word, true},
+        {long_word + "ab" + long_word, long_word + "b" + long_word + "a", false}};
+    for (const auto& [a, b, expected] : cases) {
+        EXPECT_EQ(one_slip_apart(a, b), expected) << a << " / " << b;
+        EXPECT_EQ(one_slip_apart(b, a), expected) << b << " / " << a;
+        EXPECT_EQ(plain_distance(a, b) == 1, expected) << a << " / " << b;
+    }
+    TableMaker maker(11);
+    const std::vector<std::string> words = maker.list(400);
+    for (const std::string& a : words)
+        for (const std::string& b : words)
+            ASSERT_EQ(one_slip_apart(a, b), plain_distance(a, b) == 1) << a << " / " << b;
+}
+
+TEST(SimilarWords, RandomTablesEqualTheReferences) {
+    for (const SearchCase& setting : kSearches) {
+        SCOPED_TRACE(setting.name);
+        for (unsigned seed = 0; seed < 60; ++seed) {
+            SCOPED_TRACE(seed);
+            TableMaker maker(seed);
+            const auto s = shown(maker.list(20 + maker.below(150)));
+            EXPECT_EQ(lines_of(s->table, find_similar_words(s->table, SimilarKind::SameLetters,
+                                                            setting.search)),
+                      plain_letter_groups(s->table));
+            EXPECT_EQ(lines_of(s->table,
+                               find_similar_words(s->table, SimilarKind::OneSlip, setting.search)),
+                      plain_slip_pairs(s->table));
+        }
+    }
+}
+
+TEST(SimilarWords, LongWordsTakePart) {
+    const std::string stem(100, 'w');
+    const auto s = shown({stem + "xy", stem + "yx", stem + "x", "W-" + stem + "x", stem + "xy"});
+    EXPECT_EQ(lines_of(s->table, find_similar_words(s->table, SimilarKind::OneSlip)),
+              plain_slip_pairs(s->table));
+    EXPECT_EQ(lines_of(s->table, find_similar_words(s->table, SimilarKind::SameLetters)),
+              plain_letter_groups(s->table));
+    EXPECT_EQ(find_similar_words(s->table, SimilarKind::OneSlip).size(), 3u);
+}
+
+TEST(SimilarWords, OnlyTheRowsOfANarrowedTableTakePart) {
+    const std::vector<std::string> words = {"Cafe", "cafe", "caf\u00E9", "CAFE",  "cafe",
+                                            "form", "from", "forms",     "ca-fe", "c4fe"};
+    const struct {
+        const char* name;
+        AlterOptions alter;
+        ViewOptions view;
+    } cases[] = {
+        {"search", {}, {.search_text = "ca"}},
+        {"match case", {}, {.search_text = "ca", .match_case = true}},
+        {"alpha filter", {}, {.search_text = "", .filter = CategoryFilter::Alpha}},
+        {"non alpha filter", {}, {.search_text = "", .filter = CategoryFilter::NonAlpha}},
+        {"ignore case", {.ignore_case = true}, ViewOptions{}},
+        {"remove non alpha and duplicates",
+         {.remove_non_alpha = true, .remove_duplicates = true},
+         ViewOptions{}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto s = shown(words, c.alter, c.view);
+        EXPECT_EQ(lines_of(s->table, find_similar_words(s->table, SimilarKind::SameLetters)),
+                  plain_letter_groups(s->table));
+        EXPECT_EQ(lines_of(s->table, find_similar_words(s->table, SimilarKind::OneSlip)),
+                  plain_slip_pairs(s->table));
+    }
+    // Spelled out once: the counts decide the keep word, then the Word order.
+    const auto s = shown(words, {}, {.search_text = "ca"});
+    EXPECT_EQ(lines_of(s->table, find_similar_words(s->table, SimilarKind::SameLetters)),
+              (std::vector<std::string>{"6: cafe ca-fe CAFE Cafe caf\u00E9"}));
+}
+
+TEST(SimilarWords, FindingsHoldTheirWordsOnceAndCountThem) {
+    TableMaker maker(5);
+    const auto s = shown(maker.list(300));
+    for (const SimilarKind kind : {SimilarKind::SameLetters, SimilarKind::OneSlip}) {
+        const SimilarFindings findings = find_similar_words(s->table, kind);
+        ASSERT_FALSE(findings.empty());
+        std::set<std::uint32_t> distinct;
+        std::size_t words = 0;
+        for (std::size_t f = 0; f < findings.size(); ++f) {
+            for (const std::uint32_t row : findings.words_of(f)) {
+                distinct.insert(row);
+                ++words;
+            }
+        }
+        EXPECT_EQ(findings.distinct_words, distinct.size());
+        if (kind == SimilarKind::SameLetters) {
+            EXPECT_EQ(distinct.size(), words);
+        }
+    }
+}
+
+TEST(SimilarWords, AStaleSearchGivesUp) {
+    TableMaker maker(3);
+    const auto s = shown(maker.list(200));
+    const std::atomic<bool> stale{true};
+    for (const SimilarKind kind : {SimilarKind::SameLetters, SimilarKind::OneSlip})
+        EXPECT_TRUE(find_similar_words(s->table, kind, {.stale = &stale}).empty());
+}
+
+// --- Merging ---
+
+std::vector<std::uint32_t> keep_rows_of(const SimilarFindings& f,
+                                        const std::vector<std::size_t>& chosen) {
+    std::vector<std::uint32_t> keep;
+    for (const std::size_t i : chosen) keep.push_back(f.words_of(i)[0]);
+    return keep;
+}
+
+TEST(MergeReplacements, EveryChosenFindingEndsWithOneWordAndTheCountsStay) {
+    for (const SimilarKind kind : {SimilarKind::SameLetters, SimilarKind::OneSlip}) {
+        for (unsigned seed = 0; seed < 20; ++seed) {
+            SCOPED_TRACE(seed);
+            TableMaker maker(seed + 100);
+            auto s = shown(maker.list(150));
+            const SimilarFindings findings = find_similar_words(s->table, kind);
+            std::vector<std::size_t> chosen;
+            for (std::size_t f = 0; f < findings.size(); ++f)
+                if (maker.below(2) == 0) chosen.push_back(f);
+            std::vector<std::uint32_t> keep = keep_rows_of(findings, chosen);
+            // Some findings keep another of their words, as a double-click chooses.
+            for (std::size_t i = 0; i < chosen.size(); ++i) {
+                const auto words = findings.words_of(chosen[i]);
+                if (maker.below(3) == 0) keep[i] = words[maker.below(words.size())];
+            }
+            const WordList before = *s->stored;
+            const EditStep step =
+                replace_entries(*s->stored, merge_replacements(s->table, findings, chosen, keep));
+            EXPECT_EQ(s->stored->size(), before.size());
+            const std::set<std::string_view> left(s->stored->begin(), s->stored->end());
+            for (const std::size_t f : chosen) {
+                std::size_t remaining = 0;
+                for (const std::uint32_t row : findings.words_of(f))
+                    remaining += left.contains(s->table.word(row));
+                EXPECT_LE(remaining, 1u);
+            }
+            undo_step(*s->stored, step);
+            EXPECT_TRUE(
+                std::equal(s->stored->begin(), s->stored->end(), before.begin(), before.end()));
+        }
+    }
+}
+
+TEST(MergeReplacements, ChainsEndAtTheLastKeepWord) {
+    // Pairs form-from, from-frog: merging both sends form and from to frog's pair keep word.
+    const auto s = shown({"form", "from", "from", "frog", "frog", "frog"});
+    const SimilarFindings findings = find_similar_words(s->table, SimilarKind::OneSlip);
+    ASSERT_EQ(lines_of(s->table, findings),
+              (std::vector<std::string>{"5: frog from", "3: from form"}));
+    const std::vector<std::size_t> both = {0, 1};
+    std::vector<Replacement> merge =
+        merge_replacements(s->table, findings, both, keep_rows_of(findings, both));
+    ASSERT_EQ(merge.size(), 1u);
+    EXPECT_EQ(merge[0].new_word, "frog");
+    EXPECT_EQ(merge[0].words, (std::vector<std::string>{"from", "form"}));
+}
+
+TEST(MergeReplacements, AKeepWordThatWouldComeBackToItselfIsNotReplaced) {
+    // a, b and c are pairwise one slip apart: b-c, a-c, a-b in this order.
+    const auto s = shown({"a", "b", "b", "c", "c", "c"});
+    const SimilarFindings findings = find_similar_words(s->table, SimilarKind::OneSlip);
+    ASSERT_EQ(lines_of(s->table, findings),
+              (std::vector<std::string>{"5: c b", "4: c a", "3: b a"}));
+    // b goes to c, c to a (kept by a double-click); a to b would close the circle.
+    const std::vector<std::size_t> all = {0, 1, 2};
+    const std::vector<std::uint32_t> keep = {findings.words_of(0)[0], findings.words_of(1)[1],
+                                             findings.words_of(2)[0]};
+    const std::vector<Replacement> merge = merge_replacements(s->table, findings, all, keep);
+    ASSERT_EQ(merge.size(), 1u);
+    EXPECT_EQ(merge[0].new_word, "a");
+    EXPECT_EQ(merge[0].words, (std::vector<std::string>{"b", "c"}));
+}
+
+}  // namespace
+}  // namespace tessary
