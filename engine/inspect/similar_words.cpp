@@ -156,7 +156,7 @@ RawFindings letter_groups(const WordTable& table, const SimilarSearch& search) {
 }
 
 // The place of each row of the findings in the Word order, ties between words that the order
-// calls equal (they differ in case only) going by code point.
+// calls equal (they differ in case only) by first occurrence, as in the table's own Word order.
 class WordRanks {
 public:
     // `rows`: distinct rows, in any order.
@@ -215,7 +215,7 @@ private:
         std::sort(tied_.begin(), tied_.end(), [&](const Tied& a, const Tied& b) {
             const int by_key = key_of(a).compare(key_of(b));
             if (by_key != 0) return by_key < 0;
-            return table.word(a.row) < table.word(b.row);  // bytes: code point order
+            return table.first_occurrence(a.row) < table.first_occurrence(b.row);
         });
         for (std::size_t k = 0; k < tied_.size(); ++k) begin[k].row = tied_[k].row;
     }

@@ -40,7 +40,8 @@ private:
 };
 
 // The findings of one kind, as rows of the table they were found in. A finding's words are
-// its keep word (the highest count; on a tie the first in the Word order, then by code point)
+// its keep word (the highest count; on a tie the first in the Word order, whose ties go by
+// first occurrence)
 // and then the others in the Word order. Findings come by total count, descending, then by
 // their words in the Word order.
 struct SimilarFindings {

@@ -80,11 +80,13 @@ std::size_t plain_distance(std::string_view a_word, std::string_view b_word) {
 struct Word {
     std::string word;
     std::uint64_t count;
+    std::size_t first;  // the word's place in first-occurrence order
 };
 
+// The table's Word order: by the word comparison, ties by first occurrence.
 bool before_in_word_order(const Word& a, const Word& b) {
     const int c = cmp_items_words(a.word, b.word);
-    return c != 0 ? c < 0 : a.word < b.word;
+    return c != 0 ? c < 0 : a.first < b.first;
 }
 
 // A finding's words with the keep word first (the highest count, on a tie the first in the
@@ -108,7 +110,8 @@ std::uint64_t total_of(const std::vector<Word>& words) {
 std::vector<Word> rows_of_table(const WordTable& table) {
     std::vector<Word> words;
     for (std::size_t i = 0; i < table.row_count(); ++i)
-        words.push_back({std::string(table.word(i)), table.row(i).count});
+        words.push_back(
+            {std::string(table.word(i)), table.row(i).count, table.first_occurrence(i)});
     return words;
 }
 
@@ -390,10 +393,11 @@ TEST(SimilarWords, OnlyTheRowsOfANarrowedTableTakePart) {
         EXPECT_EQ(lines_of(s->table, find_similar_words(s->table, SimilarKind::OneSlip)),
                   plain_slip_pairs(s->table));
     }
-    // Spelled out once: the counts decide the keep word, then the Word order.
+    // Spelled out once: the counts decide the keep word, then the Word order, where "Cafe"
+    // and "CAFE" compare equal and the first to occur comes first.
     const auto s = shown(words, {}, {.search_text = "ca"});
     EXPECT_EQ(lines_of(s->table, find_similar_words(s->table, SimilarKind::SameLetters)),
-              (std::vector<std::string>{"6: cafe ca-fe CAFE Cafe caf\u00E9"}));
+              (std::vector<std::string>{"6: cafe ca-fe Cafe CAFE caf\u00E9"}));
 }
 
 TEST(SimilarWords, FindingsHoldTheirWordsOnceAndCountThem) {
