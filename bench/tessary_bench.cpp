@@ -16,8 +16,8 @@
 #include <utility>
 
 #include "bench/driver_compare.h"
-#include "bench/driver_stats.h"
 #include "bench/driver_similar.h"
+#include "bench/driver_stats.h"
 #include "engine/edits/edit_history.h"
 #include "engine/file/word_list_file.h"
 #include "engine/rules/word_table.h"
