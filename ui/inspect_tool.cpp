@@ -18,16 +18,21 @@ InspectTool::InspectTool(TessaryAnalyzer& analyzer, const QString& title)
     setWindowTitle(title);
     setAttribute(Qt::WA_DeleteOnClose, false);
     // The main list's undo and redo, as in the main window; a text entry keeps its own.
-    const auto add = [this](const char* keys, void (TessaryAnalyzer::*command)()) {
+    const auto add = [this](const char* keys, bool redo) {
         auto* shortcut = new QShortcut(QKeySequence(keys), this);
         shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, command] {
-            if (qobject_cast<QLineEdit*>(focusWidget()) == nullptr) (analyzer_.*command)();
+        connect(shortcut, &QShortcut::activated, this, [this, redo] {
+            if (qobject_cast<QLineEdit*>(focusWidget()) != nullptr) return;
+            if (redo) {
+                analyzer_.redo_edit();
+            } else {
+                analyzer_.undo_edit();
+            }
         });
     };
-    add("Ctrl+Z", &TessaryAnalyzer::undo_edit);
-    add("Ctrl+Shift+Z", &TessaryAnalyzer::redo_edit);
-    add("Ctrl+Y", &TessaryAnalyzer::redo_edit);
+    add("Ctrl+Z", false);
+    add("Ctrl+Shift+Z", true);
+    add("Ctrl+Y", true);
 }
 
 void InspectTool::show_beside_main() {
