@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/support/byte_scan.h"
+#include "engine/support/huge_pages.h"
 #include "engine/support/parallel_tasks.h"
 #include "engine/unicode/unicode_text.h"
 
@@ -39,10 +41,12 @@ struct FieldError {
 // field contents at offset w_ <= r_ of the same buffer, starting at `begin`, and pushes the
 // fields' ends (offsets in the buffer) to `ends`. The NUL at text[size] ends every scan loop
 // without a bounds check; a NUL before it is a format error. Throws FieldError.
+// `Ends` takes each field's end through push_back: a WordEnds, or the room of one part.
+template <typename Ends>
 class FieldParser {
 public:
     FieldParser(char* text, std::size_t begin, std::size_t size, EmptyFields empty_fields,
-                WordEnds& ends)
+                Ends& ends)
         : s_(text), size_(size), empty_fields_(empty_fields), ends_(ends), r_(begin), w_(begin) {}
 
     void run() {
@@ -154,7 +158,7 @@ private:
     char* s_;
     std::size_t size_;
     EmptyFields empty_fields_;
-    WordEnds& ends_;
+    Ends& ends_;
     std::size_t r_;
     std::size_t w_;
     std::size_t line_ = 1;
@@ -241,21 +245,28 @@ std::vector<std::size_t> part_starts(std::string_view text,
     return starts;
 }
 
+// The ends of one part, written into its own stretch of the room that the whole text's ends
+// share: their low 32 bits, as WordEnds keeps them.
+struct PartEnds {
+    std::uint32_t* at = nullptr;
+    std::size_t count = 0;
+    void push_back(std::size_t end) noexcept { at[count++] = static_cast<std::uint32_t>(end); }
+};
+
 // One part of a text parsed on its own thread.
 struct PartResult {
-    WordEnds ends;
+    PartEnds ends;
     std::size_t written_end = 0;
     std::size_t dropped = 0;
     std::size_t line_ends = 0;
     std::optional<FieldError> error;
-    std::exception_ptr failure;  // anything else, such as running out of memory
+    std::exception_ptr failure;  // anything else
 };
 
-// Parses text[begin, size) into `result`, whose ends get room for `fields` fields.
+// Parses text[begin, size) into `result`.
 void parse_part(char* text, std::size_t begin, std::size_t size, EmptyFields empty_fields,
-                std::size_t fields, PartResult& result) {
+                PartResult& result) {
     try {
-        result.ends.reserve(fields);
         FieldParser parser(text, begin, size, empty_fields, result.ends);
         try {
             parser.run();
@@ -271,7 +282,8 @@ void parse_part(char* text, std::size_t begin, std::size_t size, EmptyFields emp
 }
 
 // Parses the parts of `text` that begin at 0 and at each of `starts` (record starts after an
-// LF) at once, then moves each later part's fields down behind the ones before.
+// LF) at once, each writing its ends into its own stretch of one room, then moves each later
+// part's fields and ends down behind the ones before.
 FieldArena parse_in_parts(std::string text, const std::vector<std::size_t>& starts,
                           EmptyFields empty_fields) {
     const std::size_t parts = starts.size() + 1;
@@ -291,13 +303,13 @@ FieldArena parse_in_parts(std::string text, const std::vector<std::size_t>& star
     run_tasks(parts, [&](std::size_t p) {
         bounds[p] = field_count_bound(std::string_view(text).substr(begin[p], end[p] - begin[p]));
     });
-    std::size_t all_bounds = 0;
-    for (const std::size_t bound : bounds) all_bounds += bound;
-    // The first part's ends get room for every part's, which are appended to them.
+    FieldArena arena;
     std::vector<PartResult> results(parts);
+    std::uint32_t* room =
+        arena.ends.open_room(std::accumulate(bounds.begin(), bounds.end(), std::size_t{0}));
+    for (std::size_t p = 0, at = 0; p < parts; at += bounds[p++]) results[p].ends.at = room + at;
     run_tasks(parts, [&](std::size_t p) {
-        parse_part(text.data(), begin[p], end[p], empty_fields, p == 0 ? all_bounds : bounds[p],
-                   results[p]);
+        parse_part(text.data(), begin[p], end[p], empty_fields, results[p]);
     });
     std::size_t lines_before = 0;
     for (std::size_t p = 0; p < parts; ++p) {
@@ -306,22 +318,31 @@ FieldArena parse_in_parts(std::string text, const std::vector<std::size_t>& star
         lines_before += results[p].line_ends + (lost_line_end[p] ? 1 : 0);
     }
 
-    FieldArena arena;
-    arena.ends = std::move(results[0].ends);
-    arena.empty_fields_dropped = results[0].dropped;
+    // A part's ends move down to follow the ends before them (never past their own place),
+    // lowered by the bytes that its fields move down; in 32 bits, as the room keeps them.
+    // A part's stretch past where the last end will lie is not read again once moved: its
+    // pages go back to the system at once, so that the stretches are never all held twice.
+    std::size_t all_ends = 0;
+    for (const PartResult& part : results) all_ends += part.ends.count;
+    const std::uint32_t* const last_kept = room + all_ends;
     std::size_t written = results[0].written_end;
+    std::size_t ends = results[0].ends.count;
+    arena.empty_fields_dropped = results[0].dropped;
     for (std::size_t p = 1; p < parts; ++p) {
-        PartResult& part = results[p];
+        const PartResult& part = results[p];
         const std::size_t bytes = part.written_end - begin[p];
-        const std::size_t shift = begin[p] - written;
+        const auto shift = static_cast<std::uint32_t>(begin[p] - written);
         std::memmove(text.data() + written, text.data() + begin[p], bytes);
-        for (std::size_t i = 0; i < part.ends.size(); ++i)
-            arena.ends.push_back(part.ends[i] - shift);
-        part.ends = {};
+        for (std::size_t i = 0; i < part.ends.count; ++i) room[ends++] = part.ends.at[i] - shift;
+        const std::uint32_t* const stretch_end = part.ends.at + part.ends.count;
+        const std::uint32_t* const unread = std::max<const std::uint32_t*>(part.ends.at, last_kept);
+        if (stretch_end > unread)
+            release_pages(unread, static_cast<std::size_t>(stretch_end - unread) * sizeof *room);
         arena.empty_fields_dropped += part.dropped;
         written += bytes;
     }
     text.resize(written);
+    arena.ends.close_room(ends, written);
     arena.bytes = std::move(text);
     return arena;
 }

@@ -11,6 +11,27 @@ void WordEnds::reserve(std::size_t n) {
     reserve_huge(low_, n);
 }
 
+std::uint32_t* WordEnds::open_room(std::size_t n) {
+    wraps_.clear();
+    first_wrap_ = kNoWrap;
+    low_.clear();
+    reserve_huge(low_, n);
+    low_.resize(n);  // left unwritten: the callers' threads fault the pages in as they write
+    return low_.data();
+}
+
+void WordEnds::close_room(std::size_t n, std::size_t arena_bytes) {
+    // The room past the kept ends may have been written by parts whose ends moved down: its
+    // pages go back to the system rather than stay resident, unused.
+    release_pages(low_.data() + n, (low_.size() - n) * sizeof(std::uint32_t));
+    low_.resize(n);
+    if ((arena_bytes >> 32) == 0) return;
+    for (std::size_t i = 1; i < n; ++i) {
+        if (low_[i] < low_[i - 1]) wraps_.push_back(i);
+    }
+    first_wrap_ = wraps_.empty() ? kNoWrap : wraps_.front();
+}
+
 std::size_t WordEnds::first_ending_after(std::size_t offset) const noexcept {
     std::size_t first = 0;
     for (std::size_t count = size(); count > 0;) {

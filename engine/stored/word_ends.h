@@ -7,10 +7,33 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
 namespace tessary {
+
+// An allocator whose default construction leaves a number unwritten, so that a vector grown for
+// ends still to be written does not clear its memory first on one thread.
+template <typename T>
+struct UnclearedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UnclearedAllocator<U>;
+    };
+    UnclearedAllocator() = default;
+    template <typename U>
+    UnclearedAllocator(const UnclearedAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 // The end offsets are the largest buffer after the words themselves, so each keeps only its
 // low 32 bits. An arena past 4 GiB still works: `wraps_` records, for every further 4 GiB,
@@ -29,6 +52,14 @@ public:
 
     // Reserves room for `n` ends, with huge pages when that is large.
     void reserve(std::size_t n);
+
+    // Filling an empty WordEnds in parts at once: open_room(n) gives n places, not yet written,
+    // for the low 32 bits of the ends; close_room(n, arena_bytes) keeps the first n, written in
+    // ascending order of their ends, for an arena of `arena_bytes` bytes. Two neighbouring ends
+    // must lie less than 4 GiB apart, so that each 4 GiB passed shows as a smaller low part.
+    // The room past the n kept ends is given back to the system.
+    std::uint32_t* open_room(std::size_t n);
+    void close_room(std::size_t n, std::size_t arena_bytes);
 
     // Appends the end of the next word, which is not below the previous end.
     void push_back(std::size_t end) {
@@ -144,7 +175,7 @@ private:
         return wraps_.empty() && (new_total >> 32) == 0;
     }
 
-    std::vector<std::uint32_t> low_;
+    std::vector<std::uint32_t, UnclearedAllocator<std::uint32_t>> low_;
     std::vector<std::size_t> wraps_;  // wraps_[j]: the first word whose end is >= (j + 1) << 32
     std::size_t first_wrap_ = kNoWrap;
 };

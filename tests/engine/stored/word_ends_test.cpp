@@ -37,6 +37,25 @@ TEST(WordEnds, GivesBackEveryOffsetAcrossBoundaries) {
     EXPECT_FALSE(from({5, k4G + 5}) == from({5, 5}));
 }
 
+// Ends written as their low 32 bits into an opened room, as a parse in parts writes them, come
+// out as the same WordEnds as pushed ones, across every 4 GiB boundary they pass.
+TEST(WordEnds, ARoomFilledWithLowBitsEqualsPushedEnds) {
+    const std::vector<std::size_t> offsets{0,           3,           k4G - 1,     k4G,
+                                           k4G,         k4G + 5,     2 * k4G - 2, 2 * k4G + 7,
+                                           2 * k4G + 7, 3 * k4G - 1, 3 * k4G + 1};
+    for (const std::size_t kept : {offsets.size(), std::size_t{4}, std::size_t{0}}) {
+        SCOPED_TRACE(kept);
+        WordEnds filled = from({1, 2});  // what it held before is let go
+        std::uint32_t* room = filled.open_room(offsets.size() + 3);
+        for (std::size_t i = 0; i < offsets.size(); ++i)
+            room[i] = static_cast<std::uint32_t>(offsets[i]);
+        const std::vector<std::size_t> expected(offsets.begin(), offsets.begin() + kept);
+        filled.close_room(kept, kept == 0 ? 0 : expected.back());
+        EXPECT_EQ(filled, from(expected));
+        EXPECT_EQ(values(filled), expected);
+    }
+}
+
 TEST(WordEnds, FindsTheFirstWordEndingAfterAnOffset) {
     const WordEnds ends = from(kAcrossBoundaries);
     const struct {
