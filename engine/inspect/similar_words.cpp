@@ -6,7 +6,6 @@
 #include <bit>
 #include <cstring>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -355,8 +354,9 @@ std::uint64_t finding_total(const WordTable& table, const SimilarFindings& findi
 }
 
 unsigned similar_threads(std::size_t rows) {
-    if (rows < 20'000) return 1;
-    return std::clamp(std::thread::hardware_concurrency(), 1u, 2u);
+    // Each thread keeps the pairs it finds until they are merged: two keep the memory low.
+    constexpr std::size_t kMinRowsPerThread = 10'000;
+    return static_cast<unsigned>(std::min<std::size_t>(2, parts_for(rows, kMinRowsPerThread)));
 }
 
 SimilarFindings find_similar_words(const WordTable& table, SimilarKind kind,

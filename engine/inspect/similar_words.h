@@ -74,7 +74,8 @@ struct SimilarSearch {
     const std::atomic<bool>* stale = nullptr;              // when set, the search gives up early
 };
 
-// The threads worth using for a table of `rows` distinct words: two when the cores allow.
+// The threads worth using for a table of `rows` distinct words: two when the part policy
+// allows (TESSARY_THREADS or the cores).
 unsigned similar_threads(std::size_t rows);
 
 // The findings of `kind` among the table's rows. Empty when `stale` was set during the search.
