@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "bench/read_failure_name.h"
+
 namespace tessary::bench {
 namespace {
 
@@ -17,18 +19,6 @@ std::optional<CompareAction> action_from_name(std::string_view name) {
         if (compare_action_name(action) == name) return action;
     }
     return std::nullopt;
-}
-
-const char* failure_kind(ReadFailure failure) {
-    switch (failure) {
-        case ReadFailure::NotFound:
-            return "not_found";
-        case ReadFailure::Undecodable:
-            return "undecodable";
-        case ReadFailure::Other:
-            return "other";
-    }
-    return "other";
 }
 
 template <typename Step>
@@ -117,7 +107,7 @@ bool run_comparison(const CompareOptions& options, WordList& stored, WordTableCa
     } catch (const ReadError& error) {
         if (error.failure() == ReadFailure::Other)
             std::fprintf(stderr, "tessary_bench: %s\n", error.what());
-        std::printf("#compare-error %s\n", failure_kind(error.failure()));
+        std::printf("#compare-error %s\n", read_failure_name(error.failure()));
         return false;
     }
     const ListComparison comparison = timed("compare", report, [&] {

@@ -18,6 +18,7 @@
 #include "bench/driver_compare.h"
 #include "bench/driver_similar.h"
 #include "bench/driver_stats.h"
+#include "bench/read_failure_name.h"
 #include "engine/edits/edit_history.h"
 #include "engine/file/word_list_file.h"
 #include "engine/rules/word_table.h"
@@ -273,18 +274,6 @@ private:
     double last_ms_ = 0;
 };
 
-const char* failure_name(ReadFailure failure) {
-    switch (failure) {
-        case ReadFailure::NotFound:
-            return "not_found";
-        case ReadFailure::Undecodable:
-            return "undecodable";
-        case ReadFailure::Other:
-            return "other";
-    }
-    return "other";
-}
-
 SortColumn column_to_click(const SortState& sort) {
     return sort.selected_col == SortColumn::Count ? SortColumn::Length : SortColumn::Count;
 }
@@ -458,7 +447,7 @@ int run(const DriverOptions& o) {
     } catch (const ReadError& e) {
         if (e.failure() == ReadFailure::Other)
             std::fprintf(stderr, "tessary_bench: %s\n", e.what());
-        std::printf("#error %s\n", failure_name(e.failure()));
+        std::printf("#error %s\n", bench::read_failure_name(e.failure()));
         return 1;
     }
 

@@ -158,18 +158,11 @@ QWidget* CompareListsWindow::build_parts() {
         part_buttons_->addButton(title, part);
         counts_[part] = new QLabel(parts);
         models_[part] = new ComparePartModel(this);
-        QTableView* view = views_[part] = new QTableView(parts);
-        view->setModel(models_[part]);
-        view->setSelectionBehavior(QAbstractItemView::SelectRows);
-        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        view->verticalHeader()->hide();
-        // Fixed row heights and column widths: nothing is measured over a million rows.
-        view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+        QTableView* view = views_[part] =
+            list_view(models_[part], QAbstractItemView::ExtendedSelection);
+        // Fixed column widths too: nothing is measured over a million rows.
         view->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
         view->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
-        view->setWordWrap(false);
         layout->addWidget(title, 0, part);
         layout->addWidget(counts_[part], 1, part);
         layout->addWidget(view, 2, part);

@@ -5,22 +5,9 @@
 #include <climits>
 #include <utility>
 
+#include "ui/word_table_model.h"
+
 namespace tessary {
-namespace {
-
-// The word cut after `limit` code points, with an ellipsis when it was longer.
-QString shortened(std::string_view word, std::size_t limit) {
-    std::size_t code_points = 0;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        const bool starts_code_point = (static_cast<unsigned char>(word[i]) & 0xC0) != 0x80;
-        if (starts_code_point && code_points++ == limit) {
-            return QString::fromUtf8(word.data(), static_cast<qsizetype>(i)) + QChar(0x2026);
-        }
-    }
-    return QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
-}
-
-}  // namespace
 
 ComparePartModel::ComparePartModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -49,7 +36,8 @@ QVariant ComparePartModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || part_ == nullptr || index.row() >= rowCount()) return {};
     const auto row = static_cast<std::size_t>(index.row());
     if (role == Qt::DisplayRole) {
-        if (index.column() == WordColumn) return shortened(word(index.row()), shown_code_points);
+        if (index.column() == WordColumn)
+            return WordTableModel::shortened(word(index.row()), shown_code_points);
         return QString::number(part_->words.counts[row]);
     }
     if (role == Qt::TextAlignmentRole && index.column() == CountColumn)

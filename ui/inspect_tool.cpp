@@ -2,12 +2,14 @@
 #include "ui/inspect_tool.h"
 
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QTableView>
 
 #include "ui/tessary_analyzer.h"
 
@@ -52,6 +54,20 @@ void InspectTool::show_beside_main() {
     show();
     raise();
     activateWindow();
+}
+
+QTableView* InspectTool::list_view(QAbstractItemModel* model,
+                                   QAbstractItemView::SelectionMode selection) {
+    auto* view = new QTableView;
+    view->setModel(model);
+    view->setSelectionMode(selection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setWordWrap(false);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    return view;
 }
 
 void InspectTool::keyPressEvent(QKeyEvent* event) {

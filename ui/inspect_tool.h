@@ -2,10 +2,13 @@
 // beside the main window, closed by Escape, with the main window's undo and redo keys.
 #pragma once
 
+#include <QAbstractItemView>
 #include <QString>
 #include <QWidget>
 
+class QAbstractItemModel;
 class QKeyEvent;
+class QTableView;
 class QShowEvent;
 
 namespace tessary {
@@ -28,6 +31,10 @@ public:
 
 protected:
     TessaryAnalyzer& analyzer() const noexcept { return analyzer_; }
+    // A read-only view of whole rows over `model`, with fixed row heights so that it never
+    // measures the rows of a list of a million words.
+    static QTableView* list_view(QAbstractItemModel* model,
+                                 QAbstractItemView::SelectionMode selection);
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

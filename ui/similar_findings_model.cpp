@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/unicode/utf8.h"
+#include "ui/word_table_model.h"
 
 namespace tessary {
 
@@ -35,12 +35,7 @@ void SimilarFindingsModel::choose_keep(std::size_t finding, std::size_t word) {
 }
 
 QString SimilarFindingsModel::shown(std::string_view word) {
-    std::size_t code_points = 0;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        if (!is_continuation_byte(word[i]) && code_points++ == shown_code_points)
-            return QString::fromUtf8(word.data(), static_cast<qsizetype>(i)) + QChar(0x2026);
-    }
-    return QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
+    return WordTableModel::shortened(word, shown_code_points);
 }
 
 int SimilarFindingsModel::rowCount(const QModelIndex& parent) const {

@@ -62,17 +62,9 @@ SimilarWordsWindow::SimilarWordsWindow(TessaryAnalyzer& analyzer)
 }
 
 QTableView* SimilarWordsWindow::build_findings_view() {
-    auto* view = new QTableView;
+    QTableView* view = list_view(model_, QAbstractItemView::ExtendedSelection);
     view->setObjectName("similar_findings");
-    view->setModel(model_);
-    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setWordWrap(false);
-    view->verticalHeader()->hide();
-    // Fixed row heights and column widths: the view never measures a million rows.
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    // Fixed column widths too: the view never measures a million rows.
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     view->horizontalHeader()->setStretchLastSection(false);
     view->horizontalHeader()->resizeSection(SimilarFindingsModel::KeepColumn, 170);
@@ -90,13 +82,8 @@ QTableView* SimilarWordsWindow::build_findings_view() {
 }
 
 QTableView* SimilarWordsWindow::build_words_view() {
-    auto* view = new QTableView;
+    QTableView* view = list_view(words_, QAbstractItemView::SingleSelection);
     view->setObjectName("similar_finding_words");
-    view->setModel(words_);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->verticalHeader()->hide();
     view->horizontalHeader()->setSectionResizeMode(FindingWordsModel::WordColumn,
                                                    QHeaderView::Stretch);
     view->horizontalHeader()->setSectionResizeMode(FindingWordsModel::CountColumn,

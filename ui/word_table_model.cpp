@@ -66,8 +66,12 @@ int WordTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QString WordTableModel::shown_word(std::string_view word) {
+    return shortened(word, shown_code_points);
+}
+
+QString WordTableModel::shortened(std::string_view word, std::size_t code_points) {
     std::string_view rest = word;
-    QString shown = from_utf8(take_prefix(rest, shown_code_points));
+    QString shown = from_utf8(take_prefix(rest, code_points));
     if (!rest.empty()) shown += ellipsis;
     return shown;
 }

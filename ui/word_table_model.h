@@ -31,6 +31,9 @@ public:
     // A shortened word's tooltip: its length, then this excerpt, in lines of tooltip_line.
     static constexpr std::size_t tooltip_code_points = 1024;
     static constexpr std::size_t tooltip_line = 64;
+    // `word`'s first `code_points` code points, and an ellipsis when it has more: how every
+    // list of words in the window shortens a long one.
+    static QString shortened(std::string_view word, std::size_t code_points);
 
     explicit WordTableModel(QObject* parent = nullptr);
 

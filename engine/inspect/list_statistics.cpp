@@ -13,6 +13,7 @@
 #include "engine/counting/word_counting.h"
 #include "engine/support/huge_pages.h"
 #include "engine/support/parallel_tasks.h"
+#include "engine/support/uncleared_allocator.h"
 #include "engine/unicode/unicode_text.h"
 #include "engine/unicode/utf8.h"
 
@@ -41,24 +42,9 @@ struct PrefixRecord {
     std::size_t bucket() const noexcept { return prefix >> 48; }
 };
 
-// Leaves new elements unwritten: the records are all written by the pass that fills them, so
-// clearing them first would only touch the memory twice.
-template <typename T>
-struct UnwrittenAllocator : std::allocator<T> {
-    template <typename U>
-    struct rebind {
-        using other = UnwrittenAllocator<U>;
-    };
-    UnwrittenAllocator() = default;
-    template <typename U>
-    UnwrittenAllocator(const UnwrittenAllocator<U>&) noexcept {}
-    template <typename U>
-    void construct(U* at) noexcept {
-        ::new (static_cast<void*>(at)) U;
-    }
-};
-
-using Records = std::vector<PrefixRecord, UnwrittenAllocator<PrefixRecord>>;
+// The records are all written by the pass that fills them: clearing them first would only
+// touch the memory twice.
+using Records = std::vector<PrefixRecord, UnclearedAllocator<PrefixRecord>>;
 
 // Room for n records, its pages faulted in on `threads` threads.
 Records fresh_records(std::size_t n, unsigned threads) {
@@ -221,27 +207,6 @@ void sort_ties(const Rows& table, PrefixRecord* records, std::size_t n) {
     }
 }
 
-// The first row of each of `parts` parts of n rows, and n after them.
-std::vector<std::size_t> part_bounds(std::size_t n, std::size_t parts) {
-    std::vector<std::size_t> bounds;
-    for (std::size_t p = 0; p <= parts; ++p) bounds.push_back(n * p / parts);
-    return bounds;
-}
-
-// The first bucket of each thread's share, and the end after them: each share holds about as
-// many records as the others.
-std::vector<std::size_t> bucket_shares(const std::vector<std::size_t>& starts, std::size_t parts) {
-    std::vector<std::size_t> shares{0};
-    std::size_t bucket = 0;
-    for (std::size_t p = 1; p < parts; ++p) {
-        const std::size_t wanted = starts.back() * p / parts;
-        while (bucket < kBuckets && starts[bucket] < wanted) ++bucket;
-        shares.push_back(bucket);
-    }
-    shares.push_back(kBuckets);
-    return shares;
-}
-
 struct PrefixFigures {
     std::uint64_t longest_common = 0;  // code points, over every two words
     std::uint64_t prefix_words = 0;
@@ -341,14 +306,14 @@ PrefixFigures prefix_figures(const Rows& table, const Records& records, const Pa
     }
     starts[kBuckets] = at;
     Records sorted = fresh_records(n, static_cast<unsigned>(parts));
-    const std::vector<std::size_t> rows = part_bounds(n, parts);
+    const std::vector<std::size_t> rows = block_bounds(n, parts, 1);
     run_tasks(parts, [&](std::size_t p) {
         std::vector<std::size_t>& place = next[p];
         for (std::size_t i = rows[p]; i < rows[p + 1]; ++i)
             sorted[place[records[i].bucket()]++] = records[i];
     });
 
-    const std::vector<std::size_t> shares = bucket_shares(starts, parts);
+    const std::vector<std::size_t> shares = bucket_bounds(starts, parts);
     PrefixFigures figures[kMaxParts];
     run_tasks(parts, [&](std::size_t p) {
         std::vector<PrefixRecord> scratch;
@@ -454,7 +419,7 @@ ListStatistics statistics_of(const Rows& table, unsigned threads) {
     const bool placed = n >= kRowsForBuckets;
     PartSums sums[kMaxParts];
     for (PartSums& part : sums) part.bucket_sizes.resize(placed ? kBuckets : 0);
-    const std::vector<std::size_t> rows = part_bounds(n, parts);
+    const std::vector<std::size_t> rows = block_bounds(n, parts, 1);
     run_tasks(parts, [&](std::size_t p) {
         sum_rows(table, rows[p], rows[p + 1], sums[p], records.data());
     });

@@ -324,22 +324,6 @@ private:
     std::vector<PrefixEntry> scratch_;
 };
 
-// Where each of `parts` parts of the buckets starts, and the end after them: the buckets before
-// part p's start hold about p / parts of the words.
-std::vector<std::size_t> bucket_parts(const std::vector<std::size_t>& bucket_starts,
-                                      std::size_t parts) {
-    const std::size_t buckets = bucket_starts.size() - 1;
-    std::vector<std::size_t> firsts{0};
-    std::size_t bucket = 0;
-    for (std::size_t p = 1; p < parts; ++p) {
-        const std::size_t words_before = bucket_starts.back() * p / parts;
-        while (bucket < buckets && bucket_starts[bucket] < words_before) ++bucket;
-        firsts.push_back(bucket);
-    }
-    firsts.push_back(buckets);
-    return firsts;
-}
-
 }  // namespace
 
 AscendingOrder order_by_word(const CountedWords& counted, std::size_t parts) {
@@ -349,7 +333,7 @@ AscendingOrder order_by_word(const CountedWords& counted, std::size_t parts) {
     AscendingOrder result;
     result.order = order_by_first_byte(keys, n, starts);
     // The buckets are independent: each part sorts a run of them holding its share of words.
-    const std::vector<std::size_t> firsts = bucket_parts(starts, std::max<std::size_t>(1, parts));
+    const std::vector<std::size_t> firsts = bucket_bounds(starts, parts);
     std::vector<std::vector<std::size_t>> ties(firsts.size() - 1);
     run_tasks(ties.size(), [&](std::size_t part) {
         const std::size_t first = firsts[part];

@@ -7,33 +7,12 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
-#include <memory>
-#include <new>
 #include <utility>
 #include <vector>
 
-namespace tessary {
+#include "engine/support/uncleared_allocator.h"
 
-// An allocator whose default construction leaves a number unwritten, so that a vector grown for
-// ends still to be written does not clear its memory first on one thread.
-template <typename T>
-struct UnclearedAllocator : std::allocator<T> {
-    template <typename U>
-    struct rebind {
-        using other = UnclearedAllocator<U>;
-    };
-    UnclearedAllocator() = default;
-    template <typename U>
-    UnclearedAllocator(const UnclearedAllocator<U>&) noexcept {}
-    template <typename U>
-    void construct(U* p) noexcept {
-        ::new (static_cast<void*>(p)) U;
-    }
-    template <typename U, typename... Args>
-    void construct(U* p, Args&&... args) {
-        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
-};
+namespace tessary {
 
 // The end offsets are the largest buffer after the words themselves, so each keeps only its
 // low 32 bits. An arena past 4 GiB still works: `wraps_` records, for every further 4 GiB,

@@ -166,6 +166,20 @@ std::vector<std::size_t> block_bounds(std::size_t size, std::size_t parts, std::
     return bounds;
 }
 
+std::vector<std::size_t> bucket_bounds(const std::vector<std::size_t>& starts, std::size_t parts) {
+    parts = std::max<std::size_t>(1, parts);
+    const std::size_t buckets = starts.empty() ? 0 : starts.size() - 1;
+    std::vector<std::size_t> bounds{0};
+    std::size_t bucket = 0;
+    for (std::size_t p = 1; p < parts; ++p) {
+        const std::size_t items_before = starts.back() * p / parts;
+        while (bucket < buckets && starts[bucket] < items_before) ++bucket;
+        bounds.push_back(bucket);
+    }
+    bounds.push_back(buckets);
+    return bounds;
+}
+
 std::vector<std::size_t> even_splits(std::size_t size, std::size_t parts) {
     std::vector<std::size_t> bounds = block_bounds(size, parts, 1);
     return std::vector<std::size_t>(bounds.begin() + 1, bounds.end() - 1);

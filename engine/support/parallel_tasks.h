@@ -22,6 +22,11 @@ std::size_t parts_for(std::size_t items, std::size_t min_items_per_part) noexcep
 // out empty when the size is small.
 std::vector<std::size_t> block_bounds(std::size_t size, std::size_t parts, std::size_t block);
 
+// The bounds of `parts` parts of the buckets whose starts `starts` gives (ascending, with the
+// end after the last bucket): parts + 1 bucket numbers from 0 to the number of buckets, the
+// buckets before part p's bound holding about p / parts of all the items.
+std::vector<std::size_t> bucket_bounds(const std::vector<std::size_t>& starts, std::size_t parts);
+
 // The parts - 1 offsets that split [0, size) into `parts` parts of nearly equal size, where a
 // splitter that must move them (to a record start, a character start) begins its search.
 std::vector<std::size_t> even_splits(std::size_t size, std::size_t parts);

@@ -69,6 +69,17 @@ TEST(ParallelTasks, BlockBoundsCoverTheRangeOnBlockBoundaries) {
     }
 }
 
+TEST(ParallelTasks, BucketBoundsShareOutTheItems) {
+    // Buckets of 4, 0, 4, 1, 7 and 0 items: their starts, and the end after them. A part starts
+    // at the first bucket that begins at or after its share of the items.
+    const std::vector<std::size_t> starts{0, 4, 4, 8, 9, 16, 16};
+    EXPECT_EQ(bucket_bounds(starts, 1), (std::vector<std::size_t>{0, 6}));
+    EXPECT_EQ(bucket_bounds(starts, 2), (std::vector<std::size_t>{0, 3, 6}));
+    EXPECT_EQ(bucket_bounds(starts, 4), (std::vector<std::size_t>{0, 1, 3, 5, 6}));
+    // More parts than buckets with items: the extra parts come out empty.
+    EXPECT_EQ(bucket_bounds({0, 5}, 3), (std::vector<std::size_t>{0, 1, 1, 1}));
+}
+
 TEST(ParallelTasks, PartsFollowTheSizeAndTheThreads) {
     EXPECT_EQ(parts_for(0, 1000), 1U);
     EXPECT_EQ(parts_for(999, 1000), 1U);
