@@ -1,8 +1,6 @@
 // Counting distinct words with an open-addressing table over the words' own bytes.
 #include "engine/counting/word_counting.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -10,6 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/counting/count_in_parts.h"
 #include "engine/support/byte_scan.h"
 #include "engine/support/huge_pages.h"
 #include "engine/support/parallel_tasks.h"
@@ -149,245 +148,6 @@ private:
     std::vector<std::uint32_t> slots_;  // index + 1; 0 is empty
 };
 
-// ---- Counting on several threads ----
-//
-// The words are shared out by their first two bytes, in ranges that hold about equal numbers
-// of words, so equal words always fall to the same thread. Each thread walks the whole list in
-// order and counts the words of its share, so its distinct words come in first-occurrence
-// order; merging the shares by first position gives exactly the order of one thread.
-
-// The share of a word: its first two bytes as one number (a missing byte counts as 0).
-inline std::size_t share_key(std::string_view word) noexcept {
-    const auto byte = [&](std::size_t i) {
-        return i < word.size() ? static_cast<std::size_t>(static_cast<unsigned char>(word[i])) : 0;
-    };
-    return byte(0) << 8 | byte(1);
-}
-
-constexpr std::size_t kShareKeys = std::size_t{1} << 16;
-
-// Per share key, the share that counts it: `shares` ranges of keys with about equal numbers of
-// words each, found from how many words have each key.
-std::vector<std::uint8_t> share_of_keys(const WordList& words, unsigned shares) {
-    std::vector<std::size_t> per_key(kShareKeys, 0);
-    for (std::string_view word : words) ++per_key[share_key(word)];
-    std::vector<std::uint8_t> share_of(kShareKeys, 0);
-    std::size_t seen = 0;
-    for (std::size_t key = 0; key < kShareKeys; ++key) {
-        share_of[key] = static_cast<std::uint8_t>(std::min<std::size_t>(
-            shares - 1, seen * shares / std::max<std::size_t>(1, words.size())));
-        seen += per_key[key];
-    }
-    return share_of;
-}
-
-// The distinct words of one share in first-occurrence order, each as one record in a byte
-// arena: its first position (4 bytes), its count (4 bytes), its size (1 byte, or 0xFF and 4
-// more) and its bytes. A slot of the table is the record's offset plus one, so a lookup
-// touches the slot and then the record, whose count and bytes share a cache line.
-class alignas(64) ShareCounter {
-public:
-    // `max_bytes` bounds the arena (address space, not memory).
-    ShareCounter(std::size_t expected_distinct, std::size_t max_bytes) {
-        std::size_t capacity = 1024;
-        while (capacity < expected_distinct * 2) capacity *= 2;
-        slots_ = zeroed_slots(capacity);
-        reserve_huge(records_, max_bytes);
-    }
-
-    // Counts the words of `list` whose share key `share_of` gives `share`.
-    void count(const WordList& list, const std::vector<std::uint8_t>& share_of, unsigned share) {
-        std::array<std::uint32_t, kBatch> positions;
-        std::array<std::string_view, kBatch> words;
-        std::size_t n = 0;
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const std::string_view word = list[i];
-            if (share_of[share_key(word)] != share) continue;
-            positions[n] = static_cast<std::uint32_t>(i);
-            words[n++] = word;
-            if (n == kBatch) {
-                add_batch(positions.data(), words.data(), n);
-                n = 0;
-            }
-        }
-        add_batch(positions.data(), words.data(), n);
-        slots_ = std::vector<std::uint32_t>();  // freed: the merge needs the records only
-    }
-
-    std::size_t distinct() const noexcept { return distinct_; }
-    std::size_t word_bytes() const noexcept { return word_bytes_; }
-
-    // Reads the records in order, giving back the memory of those read.
-    class Reader {
-    public:
-        explicit Reader(ShareCounter& share) : share_(share) {}
-        bool done() const noexcept { return at_ == share_.records_.size(); }
-        std::uint32_t first() const noexcept { return load32(share_.records_.data() + at_); }
-        // The current record's word and count; moves to the next record.
-        // The word stays readable until the next call: only the memory before its record is
-        // given back, for the page its bytes begin on may be the one before the page they end on.
-        std::string_view take(std::uint32_t& count) {
-            const std::size_t record_start = at_;
-            if (record_start - released_ >= kReleaseStep) release(record_start);
-            const char* record = share_.records_.data() + record_start;
-            count = load32(record + 4);
-            const std::string_view word = record_word(record);
-            at_ = static_cast<std::size_t>(word.data() + word.size() - share_.records_.data());
-            return word;
-        }
-
-    private:
-        static constexpr std::size_t kReleaseStep = std::size_t{8} << 20;
-        void release(std::size_t upto) {
-            release_pages(share_.records_.data() + released_, upto - released_);
-            released_ = upto;
-        }
-        ShareCounter& share_;
-        std::size_t at_ = 0;
-        std::size_t released_ = 0;
-    };
-
-private:
-    static constexpr unsigned char kLongSize = 0xFF;
-
-    static std::string_view record_word(const char* record) noexcept {
-        const auto size = static_cast<unsigned char>(record[8]);
-        if (size != kLongSize) return std::string_view(record + 9, size);
-        return std::string_view(record + 13, load32(record + 9));
-    }
-
-    std::size_t mask() const noexcept { return slots_.size() - 1; }
-
-    // The slots of a batch are prefetched, then the records in them, before any lookup.
-    void add_batch(const std::uint32_t* positions, const std::string_view* words, std::size_t n) {
-        std::array<std::uint64_t, kBatch> hashes;
-        for (std::size_t j = 0; j < n; ++j) {
-            hashes[j] = hash_word(words[j]);
-            __builtin_prefetch(&slots_[hashes[j] & mask()]);
-        }
-        for (std::size_t j = 0; j < n; ++j) {
-            const std::uint32_t slot = slots_[hashes[j] & mask()];
-            if (slot != 0) __builtin_prefetch(records_.data() + slot - 1, 1);
-        }
-        for (std::size_t j = 0; j < n; ++j) add(positions[j], words[j], hashes[j]);
-    }
-
-    void add(std::uint32_t position, std::string_view word, std::uint64_t hash) {
-        for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
-            const std::uint32_t slot = slots_[i];
-            if (slot == 0) {
-                insert(i, position, word);
-                return;
-            }
-            char* record = records_.data() + slot - 1;
-            if (same_bytes(record_word(record), word)) {
-                const std::uint32_t count = load32(record + 4) + 1;
-                std::memcpy(record + 4, &count, 4);
-                return;
-            }
-        }
-    }
-
-    void insert(std::size_t slot, std::uint32_t position, std::string_view word) {
-        slots_[slot] = static_cast<std::uint32_t>(records_.size() + 1);
-        const std::uint32_t one = 1;
-        records_.append(reinterpret_cast<const char*>(&position), 4);
-        records_.append(reinterpret_cast<const char*>(&one), 4);
-        if (word.size() < kLongSize) {
-            records_.push_back(static_cast<char>(word.size()));
-        } else {
-            const auto size = static_cast<std::uint32_t>(word.size());
-            records_.push_back(static_cast<char>(kLongSize));
-            records_.append(reinterpret_cast<const char*>(&size), 4);
-        }
-        records_.append(word);
-        ++distinct_;
-        word_bytes_ += word.size();
-        if (distinct_ * 2 > slots_.size()) grow();
-    }
-
-    void grow() {
-        const std::size_t capacity = 2 * slots_.size();
-        slots_ = std::vector<std::uint32_t>();  // freed first: the records fill the new one
-        slots_ = zeroed_slots(capacity);
-        for (std::size_t at = 0; at < records_.size();) {
-            const std::string_view word = record_word(records_.data() + at);
-            std::size_t i = hash_word(word) & mask();
-            while (slots_[i] != 0) i = (i + 1) & mask();
-            slots_[i] = static_cast<std::uint32_t>(at + 1);
-            at = static_cast<std::size_t>(word.data() + word.size() - records_.data());
-        }
-    }
-
-    std::vector<std::uint32_t> slots_;  // record offset + 1; 0 is empty
-    std::string records_;
-    std::size_t distinct_ = 0;
-    std::size_t word_bytes_ = 0;
-};
-
-// The shares' distinct words merged by first position into one CountedWords. Each share's
-// memory is given back as the merge reads past it, so the shares and the result are never
-// both held whole.
-// Like the one-thread count, the result reserves room for every word of the list (address
-// space, not memory), so that words an edit adds go in without moving the buffers.
-CountedWords merge_shares(std::vector<ShareCounter>& shares, const WordList& list) {
-    std::size_t distinct = 0;
-    std::size_t bytes = 0;
-    for (const ShareCounter& share : shares) {
-        distinct += share.distinct();
-        bytes += share.word_bytes();
-    }
-    std::string arena;
-    WordEnds ends;
-    std::vector<std::uint64_t> counts;
-    reserve_huge(arena, std::max(bytes, list.byte_size()));
-    ends.reserve(std::max(distinct, list.size()));
-    reserve_huge(counts, std::max(distinct, list.size()));
-    std::vector<ShareCounter::Reader> readers;
-    for (ShareCounter& share : shares) readers.emplace_back(share);
-    constexpr std::uint32_t kDone = ~std::uint32_t{0};
-    const auto first_of = [](const ShareCounter::Reader& r) {
-        return r.done() ? kDone : r.first();
-    };
-    for (std::size_t k = 0; k < distinct; ++k) {
-        ShareCounter::Reader* next = &readers[0];
-        for (ShareCounter::Reader& reader : readers) {
-            if (first_of(reader) < first_of(*next)) next = &reader;
-        }
-        std::uint32_t count = 0;
-        arena.append(next->take(count));
-        ends.push_back(arena.size());
-        counts.push_back(count);
-    }
-    CountedWords counted;
-    counted.words = WordList(std::move(arena), std::move(ends));
-    counted.counts = std::move(counts);
-    return counted;
-}
-
-// Records keep offsets and positions in 32 bits; a list beyond that is counted on one thread.
-bool fits_shares(const WordList& words) {
-    constexpr std::size_t kLimit = std::numeric_limits<std::uint32_t>::max();
-    return words.size() < kLimit / 16 && words.byte_size() < kLimit / 2;
-}
-
-CountedWords count_words_in_shares(const WordList& words, unsigned threads) {
-    const std::vector<std::uint8_t> share_of = share_of_keys(words, threads);
-    const std::size_t expected = std::min<std::size_t>(words.size() / 8, std::size_t{1} << 21);
-    const std::size_t max_bytes = words.byte_size() + 13 * words.size() + 16;
-    std::vector<ShareCounter> shares;
-    shares.reserve(threads);
-    for (unsigned t = 0; t < threads; ++t) shares.emplace_back(expected / threads, max_bytes);
-    run_tasks(threads,
-              [&](std::size_t t) { shares[t].count(words, share_of, static_cast<unsigned>(t)); });
-    CountedWords counted = merge_shares(shares, words);
-    shares.clear();
-    // The threads' tables went to the allocator's free lists, where nothing of the open reuses
-    // them; handed back, they no longer add to the open's peak.
-    malloc_trim(0);
-    return counted;
-}
-
 }  // namespace
 
 bool append_altered_word(std::string_view word, const AlterOptions& options, std::string& out,
@@ -462,11 +222,9 @@ WordList alter_words(const WordList& stored, const AlterOptions& options) {
 }
 
 unsigned counting_threads(std::size_t words) {
-    // Below this many words a part costs more to hand out than it saves. Each part walks the
-    // whole list for its share of the words, so more than four would only add walks.
+    // Below this many words a part costs more to hand out than it saves.
     constexpr std::size_t kWordsPerPart = std::size_t{1} << 18;
-    return static_cast<unsigned>(
-        std::min<std::size_t>(4, parts_for(words + kWordsPerPart, kWordsPerPart)));
+    return static_cast<unsigned>(parts_for(words + kWordsPerPart, kWordsPerPart));
 }
 
 CountedWords count_words(const WordList& words) {
@@ -474,7 +232,7 @@ CountedWords count_words(const WordList& words) {
 }
 
 CountedWords count_words(const WordList& words, unsigned threads) {
-    if (threads > 1 && fits_shares(words)) return count_words_in_shares(words, threads);
+    if (threads > 1 && fits_count_in_parts(words)) return count_in_parts(words, threads);
     // A guess that keeps regrowth of the slots rare for natural text.
     DistinctCounter counter(words.size() / 8, words.size(), words.byte_size());
     std::array<std::string_view, kBatch> batch;

@@ -37,12 +37,11 @@ WordList alter_words(const WordList& stored, const AlterOptions& options);
 // several threads (see counting_threads).
 CountedWords count_words(const WordList& words);
 
-// The same on `threads` threads; 1 counts on the caller's. The words are shared out by hash,
-// each thread counts its share in list order, and the shares merge by first occurrence, so
-// every number of threads gives exactly the same result.
+// The same on `threads` threads; 1 counts on the caller's. More count in parts (see
+// count_in_parts.h), with exactly the result of one thread.
 CountedWords count_words(const WordList& words, unsigned threads);
 
-// The threads count_words uses for a list of `words` words: up to four, as the cores allow,
+// The threads count_words uses for a list of `words` words: as many as the part policy gives,
 // and one for a list too small to gain from more.
 unsigned counting_threads(std::size_t words);
 

@@ -2,6 +2,9 @@
 // counts that a plain map gives.
 #include "engine/counting/word_counting.h"
 
+#include "engine/counting/count_in_parts.h"
+#include "engine/support/parallel_tasks.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -34,9 +37,8 @@ Counted as_pairs(const CountedWords& counted) {
     return pairs;
 }
 
-// Random words from pieces that stress the shares: empty words and one-byte words (a missing
-// second byte), words alike in their first two bytes, NUL bytes, non-ASCII letters, and
-// words long enough to need the long size in a record.
+// Random words from pieces that stress the parts and the shards: empty words and one-byte
+// words, words alike in their first bytes, NUL bytes, non-ASCII letters, and long words.
 WordList random_words(unsigned seed, std::size_t count, std::size_t vocabulary) {
     static const std::vector<std::string> pieces = {
         "a", "b", "ab", "Ab", "\u00E9", "\u03A3", std::string(1, '\0'), ",", "zz", "9", " "};
@@ -78,22 +80,33 @@ TEST(WordCounting, EveryNumberOfThreadsGivesThePlainCount) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Counted expected = plain_count(c.words);
-        for (unsigned threads : {1U, 2U, 3U, 4U}) {
+        for (unsigned threads : {1U, 2U, 3U, 4U, 8U}) {
             SCOPED_TRACE(threads);
             EXPECT_EQ(as_pairs(count_words(c.words, threads)), expected);
         }
     }
 }
 
-// The merge gives back the memory of the records it has read, some megabytes at a time. A word
-// whose record straddles a page at such a point must still be read whole. Records of one size
-// reach the first release point at an offset that each of these lengths puts across a page
-// boundary for some placement of the records' buffer.
-TEST(WordCounting, RecordsReadWholeWhereTheMergeGivesMemoryBack) {
+// Rounds of a few words: the parts' stretches come out empty or cut the batches, and a word's
+// first occurrence and its later ones fall into different rounds and parts.
+TEST(WordCounting, CountInPartsGivesThePlainCountForEveryRoundSize) {
+    const WordList words = random_words(4, 6000, 1500);
+    const Counted expected = plain_count(words);
+    for (const std::size_t round : {3U, 64U, 1000U, 65536U}) {
+        for (unsigned parts : {1U, 2U, 3U, 8U}) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", parts " << parts);
+            EXPECT_EQ(as_pairs(count_in_parts(words, parts, round)), expected);
+        }
+    }
+}
+
+// Megabytes of distinct words of one size, every table growing many times over, and words of
+// these lengths lying across page boundaries wherever the buffers are placed.
+TEST(WordCounting, ManyDistinctWordsAcrossPages) {
     for (const std::size_t length : {23U, 25U, 54U, 55U, 68U}) {
         SCOPED_TRACE(length);
         WordList words;
-        // A record is 9 bytes and the word: a little more than 8 MiB of them, in one share.
+        // A little more than 8 MiB of words and their sizes.
         const std::size_t distinct = ((std::size_t{17} << 19) / (9 + length)) + 1000;
         std::string word(length, 'a');
         for (std::size_t i = 0; i < distinct; ++i) {
@@ -109,7 +122,7 @@ TEST(WordCounting, RecordsReadWholeWhereTheMergeGivesMemoryBack) {
 TEST(WordCounting, ThreadsFollowTheListSize) {
     EXPECT_EQ(counting_threads(0), 1U);
     EXPECT_EQ(counting_threads(1000), 1U);
-    EXPECT_LE(counting_threads(std::size_t{1} << 30), 4U);
+    EXPECT_EQ(counting_threads(std::size_t{1} << 30), work_threads());
 }
 
 }  // namespace

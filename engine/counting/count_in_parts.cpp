@@ -1,0 +1,335 @@
+// Counting a list in parts. The list is read in rounds of about a million words. In each
+// round every part hashes one stretch of the round and hands each word's position to the
+// shard of its hash; then every shard counts the positions handed to it, part by part, so in
+// list order. Equal words always fall to the same shard, so a shard's distinct words come in
+// first-occurrence order with their whole counts, and no thread reads the whole list. The
+// shards' first positions are then marked in a bitmap of the list's positions: read in order,
+// its bits give the distinct words in first-occurrence order, and each stretch of it copies
+// its words into the result.
+#include "engine/counting/count_in_parts.h"
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <numeric>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "engine/support/byte_scan.h"
+#include "engine/support/huge_pages.h"
+#include "engine/support/parallel_tasks.h"
+#include "engine/support/word_hash.h"
+
+namespace tessary {
+namespace {
+
+// How far ahead of its lookup a word's slot, and the record in it, are prefetched.
+constexpr std::size_t kSlotsAhead = 32;
+constexpr std::size_t kRecordsAhead = 16;
+
+// Shards at least, however few the parts.
+constexpr std::size_t kLeastShards = 8;
+
+// Stretches of a round start at multiples of this many words.
+constexpr std::size_t kBatch = 64;
+
+// A vector of `n` elements whose fresh pages are faulted in on `parts` threads first; the
+// values are those of T{}. `reserve` elements of room are kept (address space, not memory).
+template <typename T>
+std::vector<T> filled_in_parts(std::size_t n, unsigned parts, std::size_t reserve = 0) {
+    std::vector<T> v;
+    reserve_huge(v, std::max(n, reserve));
+    populate_pages(v.data(), n * sizeof(T), parts);
+    v.resize(n);
+    return v;
+}
+
+// A word handed to a shard: its position, and the low half of its hash, which places it in
+// the shard's table. The high half chose the shard (see shard_of), so the two stay unrelated.
+struct HandedWord {
+    std::uint32_t position;
+    std::uint32_t hash;
+};
+
+// The words a part hands to one shard in a round, on a cache line of its own: the parts
+// append to theirs at once.
+struct alignas(64) HandedWords {
+    std::vector<HandedWord> words;
+};
+
+std::size_t shard_of(std::uint64_t hash, std::size_t shards) noexcept {
+    return static_cast<std::size_t>(((hash >> 32) * shards) >> 32);
+}
+
+// A shard whose records pass 4 GiB: the list is counted on one thread instead.
+struct ShardOverflow : std::exception {};
+
+// The distinct words of one shard in first-occurrence order, each as one record in a byte
+// arena: its first position (4 bytes), its count (4 bytes), its size (1 byte, or 0xFF and 4
+// more) and its bytes. A slot of the table is the record's offset plus one, so a lookup
+// touches the slot and then the record, whose count and bytes share a cache line.
+class alignas(64) ShardCounter {
+public:
+    // Sizes the table, on the thread that will count with it, so that its pages are first
+    // touched there.
+    void prepare(std::size_t expected_distinct, std::size_t expected_bytes) {
+        std::size_t capacity = 1024;
+        while (capacity < expected_distinct * 2) capacity *= 2;
+        slots_ = filled_in_parts<std::uint32_t>(capacity, 1);
+        reserve_huge(records_, expected_bytes);
+    }
+
+    // Counts the words handed over, in their order. A word's slot and where the word lies are
+    // prefetched some words ahead of its lookup, the record in that slot and the word's bytes
+    // a few words ahead, so that the cache misses of the lookups overlap.
+    void add(const WordList& list, const std::vector<HandedWord>& handed) {
+        const std::size_t n = handed.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + kSlotsAhead < n) {
+                const HandedWord& ahead = handed[i + kSlotsAhead];
+                __builtin_prefetch(&slots_[ahead.hash & mask()]);
+                list.prefetch_bounds(ahead.position);
+            }
+            if (i + kRecordsAhead < n) {
+                const HandedWord& ahead = handed[i + kRecordsAhead];
+                const std::uint32_t slot = slots_[ahead.hash & mask()];
+                if (slot != 0) __builtin_prefetch(records_.data() + slot - 1, 1);
+                __builtin_prefetch(list[ahead.position].data());
+            }
+            add(handed[i].position, list[handed[i].position], handed[i].hash);
+        }
+    }
+
+    // The slots are needed no more once every round is counted.
+    void drop_table() noexcept { slots_ = std::vector<std::uint32_t>(); }
+
+    // Calls visit(first, count) for every record, in first-occurrence order.
+    template <typename Visit>
+    void for_each(Visit visit) const {
+        for (std::size_t at = 0; at < records_.size();) {
+            const char* const record = records_.data() + at;
+            visit(load32(record), load32(record + 4));
+            const std::string_view word = record_word(record);
+            at = static_cast<std::size_t>(word.data() + word.size() - records_.data());
+        }
+    }
+
+private:
+    static constexpr unsigned char kLongSize = 0xFF;
+
+    static std::string_view record_word(const char* record) noexcept {
+        const auto size = static_cast<unsigned char>(record[8]);
+        if (size != kLongSize) return std::string_view(record + 9, size);
+        return std::string_view(record + 13, load32(record + 9));
+    }
+
+    std::size_t mask() const noexcept { return slots_.size() - 1; }
+
+    void add(std::uint32_t position, std::string_view word, std::uint32_t hash) {
+        for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
+            const std::uint32_t slot = slots_[i];
+            if (slot == 0) {
+                insert(i, position, word);
+                return;
+            }
+            char* const record = records_.data() + slot - 1;
+            if (same_bytes(record_word(record), word)) {
+                const std::uint32_t count = load32(record + 4) + 1;
+                std::memcpy(record + 4, &count, 4);
+                return;
+            }
+        }
+    }
+
+    void insert(std::size_t slot, std::uint32_t position, std::string_view word) {
+        if (records_.size() + 13 + word.size() >= std::numeric_limits<std::uint32_t>::max())
+            throw ShardOverflow();
+        slots_[slot] = static_cast<std::uint32_t>(records_.size() + 1);
+        const std::uint32_t one = 1;
+        records_.append(reinterpret_cast<const char*>(&position), 4);
+        records_.append(reinterpret_cast<const char*>(&one), 4);
+        if (word.size() < kLongSize) {
+            records_.push_back(static_cast<char>(word.size()));
+        } else {
+            const auto size = static_cast<std::uint32_t>(word.size());
+            records_.push_back(static_cast<char>(kLongSize));
+            records_.append(reinterpret_cast<const char*>(&size), 4);
+        }
+        records_.append(word);
+        if (++distinct_ * 2 > slots_.size()) grow();
+    }
+
+    void grow() {
+        const std::size_t capacity = 2 * slots_.size();
+        slots_ = std::vector<std::uint32_t>();  // freed first: the records fill the new one
+        slots_ = filled_in_parts<std::uint32_t>(capacity, 1);
+        for (std::size_t at = 0; at < records_.size();) {
+            const std::string_view word = record_word(records_.data() + at);
+            std::size_t i = hash_word(word) & mask();
+            while (slots_[i] != 0) i = (i + 1) & mask();
+            slots_[i] = static_cast<std::uint32_t>(at + 1);
+            at = static_cast<std::size_t>(word.data() + word.size() - records_.data());
+        }
+    }
+
+    std::vector<std::uint32_t> slots_;  // record offset + 1; 0 is empty
+    std::string records_;
+    std::size_t distinct_ = 0;
+};
+
+// Every round of the list counted into `shards`: the parts hand each word of their stretch
+// to its shard, then each shard counts what the parts handed it, the parts in list order.
+// Rounds of a million words keep their bytes, ends and handed positions in the cache between
+// the parts that hash them and the shards that count them.
+void count_rounds(const WordList& list, std::vector<ShardCounter>& shards, unsigned parts,
+                  std::size_t round_words) {
+    std::vector<std::vector<HandedWords>> handed(parts,
+                                                 std::vector<HandedWords>(shards.size()));
+    for (std::size_t round = 0; round < list.size(); round += round_words) {
+        const std::size_t round_end = std::min(list.size(), round + round_words);
+        const std::vector<std::size_t> stretches = block_bounds(round_end - round, parts, kBatch);
+        run_tasks(parts, [&](std::size_t p) {
+            for (HandedWords& to_shard : handed[p]) to_shard.words.clear();
+            for (std::size_t i = round + stretches[p]; i < round + stretches[p + 1]; ++i) {
+                const std::uint64_t hash = hash_word(list[i]);
+                handed[p][shard_of(hash, shards.size())].words.push_back(
+                    {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(hash)});
+            }
+        });
+        run_tasks(shards.size(), [&](std::size_t s) {
+            for (unsigned p = 0; p < parts; ++p) shards[s].add(list, handed[p][s].words);
+        });
+    }
+}
+
+// One bit per position of the list, set at the first position of every distinct word, and for
+// every 64 positions the number of bits set before them.
+class FirstPositions {
+public:
+    FirstPositions(std::size_t positions, unsigned parts)
+        : bits_(filled_in_parts<std::uint64_t>((positions + 63) / 64, parts)),
+          ranks_(filled_in_parts<std::uint32_t>(bits_.size(), parts)) {}
+
+    // Safe from several threads at once.
+    void mark(std::uint32_t position) noexcept {
+        std::atomic_ref<std::uint64_t>(bits_[position / 64])
+            .fetch_or(std::uint64_t{1} << (position % 64), std::memory_order_relaxed);
+    }
+
+    std::size_t blocks() const noexcept { return bits_.size(); }
+    std::uint64_t block(std::size_t b) const noexcept { return bits_[b]; }
+    void set_rank(std::size_t b, std::uint32_t rank) noexcept { ranks_[b] = rank; }
+
+    // The number of marked positions before `position`: a marked word's place in the result.
+    std::size_t rank(std::uint32_t position) const noexcept {
+        const std::uint64_t below = (std::uint64_t{1} << (position % 64)) - 1;
+        return ranks_[position / 64] +
+               static_cast<std::size_t>(std::popcount(bits_[position / 64] & below));
+    }
+
+private:
+    std::vector<std::uint64_t> bits_;
+    std::vector<std::uint32_t> ranks_;
+};
+
+// Calls visit(position) for each marked position of blocks [from, to), in order.
+template <typename Visit>
+void for_each_marked(const FirstPositions& marks, std::size_t from, std::size_t to,
+                     Visit visit) {
+    for (std::size_t b = from; b < to; ++b) {
+        for (std::uint64_t bits = marks.block(b); bits != 0; bits &= bits - 1) {
+            visit(static_cast<std::uint32_t>(b * 64 + std::countr_zero(bits)));
+        }
+    }
+}
+
+// The distinct words in first-occurrence order: each stretch of the bitmap first measures its
+// words, then copies them to its place in the arena and writes their ends, and the ranks that
+// place the counts.
+// Like the one-thread count, the result reserves room for every word of the list (address
+// space, not memory), so that words an edit adds go in without moving the buffers.
+WordList ordered_words(const WordList& list, FirstPositions& marks, unsigned parts) {
+    const std::vector<std::size_t> blocks = block_bounds(marks.blocks(), parts, 1);
+    std::vector<std::size_t> words(parts + 1, 0);
+    std::vector<std::size_t> bytes(parts + 1, 0);
+    run_tasks(parts, [&](std::size_t p) {
+        for_each_marked(marks, blocks[p], blocks[p + 1], [&](std::uint32_t position) {
+            ++words[p + 1];
+            bytes[p + 1] += list[position].size();
+        });
+    });
+    std::partial_sum(words.begin(), words.end(), words.begin());
+    std::partial_sum(bytes.begin(), bytes.end(), bytes.begin());
+    std::string arena;
+    reserve_huge(arena, std::max(bytes[parts], list.byte_size()));
+    populate_pages(arena.data(), bytes[parts], parts);
+    arena.resize(bytes[parts]);
+    WordEnds ends;
+    ends.reserve(list.size());
+    std::uint32_t* const room = ends.open_room(words[parts]);
+    run_tasks(parts, [&](std::size_t p) {
+        std::size_t word = words[p];
+        std::size_t at = bytes[p];
+        for (std::size_t b = blocks[p]; b < blocks[p + 1]; ++b) {
+            marks.set_rank(b, static_cast<std::uint32_t>(word));
+            for_each_marked(marks, b, b + 1, [&](std::uint32_t position) {
+                const std::string_view w = list[position];
+                std::memcpy(arena.data() + at, w.data(), w.size());
+                at += w.size();
+                room[word++] = static_cast<std::uint32_t>(at);
+            });
+        }
+    });
+    ends.close_room(words[parts], bytes[parts]);
+    return WordList(std::move(arena), std::move(ends));
+}
+
+}  // namespace
+
+bool fits_count_in_parts(const WordList& words) noexcept {
+    return words.size() < std::numeric_limits<std::uint32_t>::max();
+}
+
+CountedWords count_in_parts(const WordList& list, unsigned parts, std::size_t round_words) {
+    parts = std::max(1U, parts);
+    // More shards than parts keep each shard's table small enough to stay in the caches while
+    // it counts its words of a round.
+    const std::size_t shard_count = std::max<std::size_t>(parts, kLeastShards);
+    // A guess at the distinct words that keeps regrowth of the tables rare for natural text.
+    const std::size_t expected = std::min<std::size_t>(list.size() / 8, std::size_t{1} << 21);
+    const std::size_t expected_bytes = 2 * (list.byte_size() + 13 * expected) / shard_count;
+    std::vector<ShardCounter> shards(shard_count);
+    run_tasks(shard_count,
+              [&](std::size_t s) { shards[s].prepare(expected / shard_count, expected_bytes); });
+    try {
+        count_rounds(list, shards, parts, std::max<std::size_t>(1, round_words));
+    } catch (const ShardOverflow&) {
+        return count_words(list, 1);
+    }
+    FirstPositions marks(list.size(), parts);
+    run_tasks(shard_count, [&](std::size_t s) {
+        shards[s].drop_table();
+        shards[s].for_each([&](std::uint32_t first, std::uint32_t) { marks.mark(first); });
+    });
+    CountedWords result;
+    result.words = ordered_words(list, marks, parts);
+    result.counts = filled_in_parts<std::uint64_t>(result.words.size(), parts, list.size());
+    run_tasks(shard_count, [&](std::size_t s) {
+        shards[s].for_each([&](std::uint32_t first, std::uint32_t count) {
+            result.counts[marks.rank(first)] = count;
+        });
+    });
+    shards.clear();
+    // The shards went to the allocator's free lists, where nothing of the open reuses them;
+    // handed back, they no longer add to the open's peak.
+    malloc_trim(0);
+    return result;
+}
+
+}  // namespace tessary

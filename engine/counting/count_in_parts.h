@@ -1,0 +1,21 @@
+// Counting a large list in parts on several threads, with exactly the result of one thread.
+#pragma once
+
+#include "engine/counting/word_counting.h"
+
+namespace tessary {
+
+// Whether count_in_parts can count `words`: it keeps positions and counts in 32 bits.
+bool fits_count_in_parts(const WordList& words) noexcept;
+
+// The words of a round: what the parts hand to the shards at once (see count_in_parts.cpp).
+inline constexpr std::size_t kCountRoundWords = std::size_t{1} << 20;
+
+// The distinct words of `words` in first-occurrence order with their counts, counted in
+// `parts` parts. The list is read in rounds of `round_words` words; in each, every part hashes
+// its stretch and hands the words to shards by their hashes, and the shards count them, so
+// that no thread reads the whole list.
+CountedWords count_in_parts(const WordList& words, unsigned parts,
+                            std::size_t round_words = kCountRoundWords);
+
+}  // namespace tessary
