@@ -28,9 +28,6 @@ constexpr std::uint64_t kSmallCounts = 4096;
 constexpr std::size_t kBuckets = std::size_t{1} << 16;
 constexpr std::size_t kRowsForBuckets = 4096;
 
-// The rows are read, and the buckets sorted, in up to this many parts at once.
-constexpr std::size_t kMaxParts = 4;
-
 // A word's place in the byte order: its first eight bytes and its size, capped.
 struct PrefixRecord {
     static constexpr std::uint32_t kLong = 9;  // any size past the eight bytes
@@ -55,8 +52,9 @@ Records fresh_records(std::size_t n, unsigned threads) {
     return records;
 }
 
-// What one part of the rows adds up to.
-struct PartSums {
+// What one part of the rows adds up to, on a cache line of its own, as each part fills its own
+// at once.
+struct alignas(64) PartSums {
     std::vector<std::uint64_t> distinct_by_length;
     std::vector<std::uint64_t> occurrences_by_length;
     std::vector<std::uint64_t> small_counts = std::vector<std::uint64_t>(kSmallCounts);
@@ -207,7 +205,8 @@ void sort_ties(const Rows& table, PrefixRecord* records, std::size_t n) {
     }
 }
 
-struct PrefixFigures {
+// On a cache line of its own: each part adds to its own while the others add to theirs.
+struct alignas(64) PrefixFigures {
     std::uint64_t longest_common = 0;  // code points, over every two words
     std::uint64_t prefix_words = 0;
 
@@ -294,8 +293,7 @@ PrefixFigures prefix_figures(const Rows& table, const Records& records, const Pa
     // Where each part's records of each bucket go: the buckets in turn, the parts in turn
     // within each, so that the placing is stable.
     std::vector<std::size_t> starts(kBuckets + 1, 0);
-    std::vector<std::size_t> next[kMaxParts];
-    for (std::size_t p = 0; p < parts; ++p) next[p].resize(kBuckets);
+    std::vector<std::vector<std::size_t>> next(parts, std::vector<std::size_t>(kBuckets));
     std::size_t at = 0;
     for (std::size_t b = 0; b < kBuckets; ++b) {
         starts[b] = at;
@@ -314,7 +312,7 @@ PrefixFigures prefix_figures(const Rows& table, const Records& records, const Pa
     });
 
     const std::vector<std::size_t> shares = bucket_bounds(starts, parts);
-    PrefixFigures figures[kMaxParts];
+    std::vector<PrefixFigures> figures(parts);
     run_tasks(parts, [&](std::size_t p) {
         std::vector<PrefixRecord> scratch;
         const std::size_t first = shares[p];
@@ -413,18 +411,18 @@ std::string real_text(double value) {
 template <typename Rows>
 ListStatistics statistics_of(const Rows& table, unsigned threads) {
     const std::size_t n = table.size();
-    const std::size_t parts =
-        std::clamp<std::size_t>(std::min<std::size_t>(threads, n), 1, kMaxParts);
+    const std::size_t parts = std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(1, n));
     Records records = fresh_records(n, static_cast<unsigned>(parts));
     const bool placed = n >= kRowsForBuckets;
-    PartSums sums[kMaxParts];
+    std::vector<PartSums> sums(parts);
     for (PartSums& part : sums) part.bucket_sizes.resize(placed ? kBuckets : 0);
     const std::vector<std::size_t> rows = block_bounds(n, parts, 1);
     run_tasks(parts, [&](std::size_t p) {
         sum_rows(table, rows[p], rows[p + 1], sums[p], records.data());
     });
     const PrefixFigures prefixes =
-        placed ? prefix_figures(table, records, sums, parts) : small_prefix_figures(table, records);
+        placed ? prefix_figures(table, records, sums.data(), parts)
+               : small_prefix_figures(table, records);
     for (std::size_t p = 1; p < parts; ++p) sums[0].add(sums[p]);
 
     ListStatistics s;

@@ -116,10 +116,10 @@ WordTable shown_table(WordTableCache& cache, const std::vector<std::string>& wor
     return cache.refresh(keep.back(), alter, view, sort);
 }
 
-// Checks the fast figures, on one to four threads, against the plain ones.
+// Checks the fast figures, on one to eight threads, against the plain ones.
 void expect_plain_figures(const WordTable& table) {
     const ListStatistics expected = plain_statistics(table.to_counter());
-    for (unsigned threads : {1u, 2u, 3u, 4u}) {
+    for (unsigned threads : {1u, 2u, 3u, 4u, 8u}) {
         SCOPED_TRACE("threads " + std::to_string(threads));
         expect_statistics(expected, list_statistics(table, threads));
     }
