@@ -57,10 +57,16 @@ struct HandedWord {
     std::uint32_t hash;
 };
 
-// The words a part hands to one shard in a round, on a cache line of its own: the parts
-// append to theirs at once.
-struct alignas(64) HandedWords {
-    std::vector<HandedWord> words;
+// What a part hands out in a round: its words hashed in list order, then placed shard by
+// shard, each shard's in list order. On cache lines of its own: the parts fill theirs at once.
+struct alignas(64) PartHandout {
+    std::vector<HandedWord> hashed;
+    std::vector<std::uint16_t> shard_of_word;
+    std::vector<HandedWord> placed;
+    std::vector<std::size_t> shard_starts;  // shard s's words: placed[starts[s], starts[s + 1])
+
+    // Hashes words [from, to) of `list` and places them for `shards` shards.
+    void hand_out(const WordList& list, std::size_t from, std::size_t to, std::size_t shards);
 };
 
 std::size_t shard_of(std::uint64_t hash, std::size_t shards) noexcept {
@@ -88,8 +94,7 @@ public:
     // Counts the words handed over, in their order. A word's slot and where the word lies are
     // prefetched some words ahead of its lookup, the record in that slot and the word's bytes
     // a few words ahead, so that the cache misses of the lookups overlap.
-    void add(const WordList& list, const std::vector<HandedWord>& handed) {
-        const std::size_t n = handed.size();
+    void add(const WordList& list, const HandedWord* handed, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i) {
             if (i + kSlotsAhead < n) {
                 const HandedWord& ahead = handed[i + kSlotsAhead];
@@ -185,25 +190,43 @@ private:
 
 // Every round of the list counted into `shards`: the parts hand each word of their stretch
 // to its shard, then each shard counts what the parts handed it, the parts in list order.
+void PartHandout::hand_out(const WordList& list, std::size_t from, std::size_t to,
+                           std::size_t shards) {
+    // Two passes: the hashing runs through the words without a branch on where each goes, and
+    // the placing writes each shard's words one after another.
+    hashed.resize(to - from);
+    shard_of_word.resize(to - from);
+    shard_starts.assign(shards + 1, 0);
+    list.for_each_between(from, to, [&](std::size_t i, std::string_view word) {
+        const std::uint64_t hash = hash_word(word);
+        const auto shard = static_cast<std::uint16_t>(shard_of(hash, shards));
+        hashed[i - from] = {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(hash)};
+        shard_of_word[i - from] = shard;
+        ++shard_starts[shard + 1];
+    });
+    for (std::size_t s = 0; s < shards; ++s) shard_starts[s + 1] += shard_starts[s];
+    placed.resize(to - from);
+    std::vector<std::size_t> next(shard_starts.begin(), shard_starts.end() - 1);
+    for (std::size_t k = 0; k < hashed.size(); ++k) placed[next[shard_of_word[k]]++] = hashed[k];
+}
+
 // Rounds of a million words keep their bytes, ends and handed positions in the cache between
 // the parts that hash them and the shards that count them.
 void count_rounds(const WordList& list, std::vector<ShardCounter>& shards, unsigned parts,
                   std::size_t round_words) {
-    std::vector<std::vector<HandedWords>> handed(parts,
-                                                 std::vector<HandedWords>(shards.size()));
+    std::vector<PartHandout> handouts(parts);
     for (std::size_t round = 0; round < list.size(); round += round_words) {
         const std::size_t round_end = std::min(list.size(), round + round_words);
         const std::vector<std::size_t> stretches = block_bounds(round_end - round, parts, kBatch);
         run_tasks(parts, [&](std::size_t p) {
-            for (HandedWords& to_shard : handed[p]) to_shard.words.clear();
-            for (std::size_t i = round + stretches[p]; i < round + stretches[p + 1]; ++i) {
-                const std::uint64_t hash = hash_word(list[i]);
-                handed[p][shard_of(hash, shards.size())].words.push_back(
-                    {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(hash)});
-            }
+            handouts[p].hand_out(list, round + stretches[p], round + stretches[p + 1],
+                                 shards.size());
         });
         run_tasks(shards.size(), [&](std::size_t s) {
-            for (unsigned p = 0; p < parts; ++p) shards[s].add(list, handed[p][s].words);
+            for (const PartHandout& part : handouts) {
+                const std::size_t begin = part.shard_starts[s];
+                shards[s].add(list, part.placed.data() + begin, part.shard_starts[s + 1] - begin);
+            }
         });
     }
 }
@@ -240,8 +263,7 @@ private:
 
 // Calls visit(position) for each marked position of blocks [from, to), in order.
 template <typename Visit>
-void for_each_marked(const FirstPositions& marks, std::size_t from, std::size_t to,
-                     Visit visit) {
+void for_each_marked(const FirstPositions& marks, std::size_t from, std::size_t to, Visit visit) {
     for (std::size_t b = from; b < to; ++b) {
         for (std::uint64_t bits = marks.block(b); bits != 0; bits &= bits - 1) {
             visit(static_cast<std::uint32_t>(b * 64 + std::countr_zero(bits)));

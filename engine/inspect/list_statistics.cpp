@@ -420,9 +420,8 @@ ListStatistics statistics_of(const Rows& table, unsigned threads) {
     run_tasks(parts, [&](std::size_t p) {
         sum_rows(table, rows[p], rows[p + 1], sums[p], records.data());
     });
-    const PrefixFigures prefixes =
-        placed ? prefix_figures(table, records, sums.data(), parts)
-               : small_prefix_figures(table, records);
+    const PrefixFigures prefixes = placed ? prefix_figures(table, records, sums.data(), parts)
+                                          : small_prefix_figures(table, records);
     for (std::size_t p = 1; p < parts; ++p) sums[0].add(sums[p]);
 
     ListStatistics s;

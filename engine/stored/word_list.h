@@ -88,6 +88,16 @@ public:
         if (i > 0) ends_.prefetch(i - 1);
         ends_.prefetch(i);
     }
+    // Calls `visit(i, word)` for the words [from, to), in order.
+    template <typename Visit>
+    void for_each_between(std::size_t from, std::size_t to, Visit visit) const {
+        std::size_t begin = start(from);
+        for (std::size_t i = from; i < to; ++i) {
+            const std::size_t end = ends_[i];
+            visit(i, std::string_view(bytes_.data() + begin, end - begin));
+            begin = end;
+        }
+    }
     // Calls `visit(i, word)` for every word whose size in bytes `wanted_size(size)` accepts,
     // in order: far faster than a loop over all words when most sizes are not wanted.
     template <typename WantedSize, typename Visit>
