@@ -14,6 +14,7 @@
 #include <optional>
 #include <random>
 #include <utility>
+#include <vector>
 
 #include "engine/file/csv_format.h"
 #include "engine/file/text_codec.h"
@@ -77,9 +78,46 @@ void report(std::atomic<std::size_t>* counter, std::size_t value) {
 // Reads the whole regular file behind `fd`, a few megabytes at a time so that progress shows
 // and a cancel is seen. A FIFO or a device is refused rather than read, so the open never
 // waits for a writer that may never come.
+// Reads the first `size` bytes of the file into `into`, on `parts` threads a step of 4 MiB
+// each at a time, so that the system's copies out of its file cache run on several cores.
+// Between steps it reports progress and stops if cancelled. Returns the bytes read before the
+// file ended (`size` unless it shrank).
+std::size_t read_in_parts(const FileDescriptor& fd, const std::string& path, char* into,
+                          std::size_t size, std::size_t parts, const WorkHooks& hooks) {
+    constexpr std::size_t step = std::size_t{4} << 20;
+    std::vector<std::size_t> got(parts);
+    std::vector<int> errors(parts);
+    for (std::size_t base = 0; base < size; base += step * parts) {
+        stop_if_cancelled(hooks, path);
+        const auto piece_end = [&](std::size_t p) { return std::min(size, base + (p + 1) * step); };
+        const auto piece_start = [&](std::size_t p) { return std::min(size, base + p * step); };
+        run_tasks(parts, [&](std::size_t p) {
+            got[p] = 0;
+            errors[p] = 0;
+            const std::size_t from = piece_start(p);
+            while (from + got[p] < piece_end(p)) {
+                const std::size_t at = from + got[p];
+                const ssize_t n =
+                    ::pread(fd.get(), into + at, piece_end(p) - at, static_cast<off_t>(at));
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) errors[p] = errno;
+                if (n <= 0) return;
+                got[p] += static_cast<std::size_t>(n);
+            }
+        });
+        for (std::size_t p = 0; p < parts; ++p) {
+            if (errors[p] != 0) fail_read(ReadFailure::Other, path, system_message(errors[p]));
+        }
+        for (std::size_t p = 0; p < parts; ++p) {
+            if (piece_start(p) + got[p] < piece_end(p)) return piece_start(p) + got[p];
+        }
+        report(hooks.done, piece_end(parts - 1));
+    }
+    return size;
+}
+
 std::string read_whole_file(const FileDescriptor& fd, const std::string& path,
                             const WorkHooks& hooks) {
-    constexpr std::size_t step = std::size_t{4} << 20;
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) fail_read(ReadFailure::Other, path, system_message(errno));
     if (S_ISDIR(info.st_mode)) fail_read(ReadFailure::Other, path, system_message(EISDIR));
@@ -97,25 +135,27 @@ std::string read_whole_file(const FileDescriptor& fd, const std::string& path,
     // The buffer's fresh pages are cleared by the system on every core first: faulted in one
     // at a time by the copy below, they would cost more than the copy itself.
     const auto size = static_cast<std::size_t>(info.st_size);
-    const std::size_t parts = parts_for(size, kPopulatePartBytes);
+    const std::size_t parts = parts_for(size, kPopulatePartBytes);  // also the read's
     if (parts > 1) populate_pages(bytes.data(), size, static_cast<unsigned>(parts));
     bytes.resize(static_cast<std::size_t>(info.st_size));
     report(hooks.total, read_work_per_byte * bytes.size());
     report(hooks.done, 0);
-    std::size_t filled = 0;
+    std::size_t filled = read_in_parts(fd, path, bytes.data(), size, parts, hooks);
+    if (filled < size) {
+        bytes.resize(filled);  // the file shrank since fstat
+        return bytes;
+    }
     std::array<char, 65536> overflow{};  // the file may have grown since fstat
     for (;;) {
         stop_if_cancelled(hooks, path);
-        const bool room = filled < bytes.size();
-        char* into = room ? bytes.data() + filled : overflow.data();
-        const std::size_t want = room ? std::min(bytes.size() - filled, step) : overflow.size();
-        const ssize_t got = ::read(fd.get(), into, want);
+        const ssize_t got = ::pread(fd.get(), overflow.data(), overflow.size(),
+                                    static_cast<off_t>(filled));
         if (got < 0) {
             if (errno == EINTR) continue;
             fail_read(ReadFailure::Other, path, system_message(errno));
         }
         if (got == 0) break;
-        if (!room) bytes.append(overflow.data(), static_cast<std::size_t>(got));
+        bytes.append(overflow.data(), static_cast<std::size_t>(got));
         filled += static_cast<std::size_t>(got);
         report(hooks.done, filled);
     }

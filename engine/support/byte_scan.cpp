@@ -22,7 +22,8 @@ std::size_t count_field_separators_bytewise(const char* text, std::size_t n) noe
     std::size_t separators = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const char c = text[i];
-        separators += (c == ',' || c == '\n' || c == '\r') ? 1 : 0;
+        const bool line_feed_after = i + 1 < n && text[i + 1] == '\n';
+        separators += (c == ',' || c == '\n' || (c == '\r' && !line_feed_after)) ? 1 : 0;
     }
     return separators;
 }
@@ -40,12 +41,19 @@ std::size_t count_field_separators(std::string_view text) noexcept {
     const std::size_t n = text.size();
     std::size_t separators = 0;
     std::size_t i = 0;
-    for (; n - i >= 8; i += 8) {
+    // Each word is read with the byte after it, which says whether a CR in it is followed by
+    // an LF.
+    for (; n - i >= 9; i += 8) {
         const std::uint64_t v = load64(p + i);
         if (swar::has_byte_below(v, swar::above_field_stops) == 0) continue;
+        const std::uint64_t line_feed_next = swar::zero_byte_marks(load64(p + i + 1) ^
+                                                                   swar::repeated('\n'));
+        const std::uint64_t marks = swar::zero_byte_marks(v ^ swar::repeated(',')) |
+                                    swar::zero_byte_marks(v ^ swar::repeated('\n')) |
+                                    (swar::zero_byte_marks(v ^ swar::repeated('\r')) &
+                                     ~line_feed_next);
         // One bit per marked byte, summed into the top byte by the multiplication.
-        separators +=
-            static_cast<std::size_t>(((swar::separator_marks(v) >> 7) * swar::repeated(1)) >> 56);
+        separators += static_cast<std::size_t>(((marks >> 7) * swar::repeated(1)) >> 56);
     }
     return separators + count_field_separators_bytewise(p + i, n - i);
 }
@@ -73,15 +81,20 @@ std::size_t count_field_separators(std::string_view text) noexcept {
     const __m128i comma = _mm_set1_epi8(',');
     const __m128i line_feed = _mm_set1_epi8('\n');
     const __m128i carriage_return = _mm_set1_epi8('\r');
-    while (n - i >= 16) {
+    // Each block is read with the byte after it, which says whether a CR in it is followed by
+    // an LF.
+    while (n - i >= 17) {
         // Byte counters that cannot overflow within 255 blocks, then summed.
         __m128i counters = _mm_setzero_si128();
         const std::size_t end = std::min(n, i + 16 * 255);
-        for (; end - i >= 16; i += 16) {
+        for (; end - i >= 17; i += 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+            const __m128i lone_carriage_return = _mm_andnot_si128(
+                _mm_cmpeq_epi8(next, line_feed), _mm_cmpeq_epi8(v, carriage_return));
             const __m128i hits =
                 _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, line_feed)),
-                             _mm_cmpeq_epi8(v, carriage_return));
+                             lone_carriage_return);
             counters = _mm_sub_epi8(counters, hits);  // a hit is -1
         }
         const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());

@@ -91,7 +91,8 @@ inline bool is_ascii(std::string_view text) noexcept {
     return find_non_ascii(text.data(), 0, text.size()) == text.size();
 }
 
-// The number of field separators: commas, CRs and LFs.
+// The number of field separators: commas, LFs and CRs, where a CR and the LF after it end one
+// line and count once.
 std::size_t count_field_separators(std::string_view text) noexcept;
 
 // Moves the bytes from `read` up to the next field stop (comma, CR, LF or NUL) down to `write`

@@ -141,9 +141,15 @@ TEST(ByteScan, FindNonAsciiGivesTheFirstHighByteInBothForms) {
 
 const std::string kSeparators = {',', '\n', '\r'};
 
+// Commas, LFs, and CRs that no LF follows.
 std::size_t reference_separators(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(
-        text.begin(), text.end(), [](char c) { return c == ',' || c == '\n' || c == '\r'; }));
+    std::size_t separators = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool lone_carriage_return =
+            text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n');
+        if (text[i] == ',' || text[i] == '\n' || lone_carriage_return) ++separators;
+    }
+    return separators;
 }
 
 TEST(ByteScan, CountsFieldSeparatorsInBothForms) {
@@ -152,6 +158,10 @@ TEST(ByteScan, CountsFieldSeparatorsInBothForms) {
     for (std::size_t size : {4080, 4081, 4096, 8160, 8200}) {
         cases.push_back({std::string(size, ','), 0});
         cases.push_back({std::string(size, '\n'), 1});
+        std::string line_ends;
+        while (line_ends.size() < size) line_ends += "\r\n\r\r";
+        cases.push_back({line_ends, 0});
+        cases.push_back({line_ends, 1});
     }
     for (const Placement& random : random_texts(kSeparators + "a\xAC", 10000, 20)) {
         cases.push_back(random);
