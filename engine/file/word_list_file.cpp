@@ -148,8 +148,8 @@ std::string read_whole_file(const FileDescriptor& fd, const std::string& path,
     std::array<char, 65536> overflow{};  // the file may have grown since fstat
     for (;;) {
         stop_if_cancelled(hooks, path);
-        const ssize_t got = ::pread(fd.get(), overflow.data(), overflow.size(),
-                                    static_cast<off_t>(filled));
+        const ssize_t got =
+            ::pread(fd.get(), overflow.data(), overflow.size(), static_cast<off_t>(filled));
         if (got < 0) {
             if (errno == EINTR) continue;
             fail_read(ReadFailure::Other, path, system_message(errno));

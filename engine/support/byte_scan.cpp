@@ -46,12 +46,12 @@ std::size_t count_field_separators(std::string_view text) noexcept {
     for (; n - i >= 9; i += 8) {
         const std::uint64_t v = load64(p + i);
         if (swar::has_byte_below(v, swar::above_field_stops) == 0) continue;
-        const std::uint64_t line_feed_next = swar::zero_byte_marks(load64(p + i + 1) ^
-                                                                   swar::repeated('\n'));
-        const std::uint64_t marks = swar::zero_byte_marks(v ^ swar::repeated(',')) |
-                                    swar::zero_byte_marks(v ^ swar::repeated('\n')) |
-                                    (swar::zero_byte_marks(v ^ swar::repeated('\r')) &
-                                     ~line_feed_next);
+        const std::uint64_t line_feed_next =
+            swar::zero_byte_marks(load64(p + i + 1) ^ swar::repeated('\n'));
+        const std::uint64_t marks =
+            swar::zero_byte_marks(v ^ swar::repeated(',')) |
+            swar::zero_byte_marks(v ^ swar::repeated('\n')) |
+            (swar::zero_byte_marks(v ^ swar::repeated('\r')) & ~line_feed_next);
         // One bit per marked byte, summed into the top byte by the multiplication.
         separators += static_cast<std::size_t>(((marks >> 7) * swar::repeated(1)) >> 56);
     }
