@@ -1,4 +1,4 @@
-// Counting a list in parts. The list is read in rounds of about a million words. In each
+// Counting a list in parts. The list is read in rounds of two million words. In each
 // round every part hashes one stretch of the round and hands each word's position to the
 // shard of its hash; then every shard counts the positions handed to it, part by part, so in
 // list order. Equal words always fall to the same shard, so a shard's distinct words come in
@@ -32,9 +32,6 @@ namespace {
 // How far ahead of its lookup a word's slot, and the record in it, are prefetched.
 constexpr std::size_t kSlotsAhead = 32;
 constexpr std::size_t kRecordsAhead = 16;
-
-// Shards at least, however few the parts.
-constexpr std::size_t kLeastShards = 8;
 
 // Stretches of a round start at multiples of this many words.
 constexpr std::size_t kBatch = 64;
@@ -210,8 +207,7 @@ void PartHandout::hand_out(const WordList& list, std::size_t from, std::size_t t
     for (std::size_t k = 0; k < hashed.size(); ++k) placed[next[shard_of_word[k]]++] = hashed[k];
 }
 
-// Rounds of a million words keep their bytes, ends and handed positions in the cache between
-// the parts that hash them and the shards that count them.
+// Every round: each part hands out the words of its stretch, then counts its shard's words.
 void count_rounds(const WordList& list, std::vector<ShardCounter>& shards, unsigned parts,
                   std::size_t round_words) {
     std::vector<PartHandout> handouts(parts);
@@ -222,7 +218,7 @@ void count_rounds(const WordList& list, std::vector<ShardCounter>& shards, unsig
             handouts[p].hand_out(list, round + stretches[p], round + stretches[p + 1],
                                  shards.size());
         });
-        run_tasks(shards.size(), [&](std::size_t s) {
+        run_tasks(parts, [&](std::size_t s) {
             for (const PartHandout& part : handouts) {
                 const std::size_t begin = part.shard_starts[s];
                 shards[s].add(list, part.placed.data() + begin, part.shard_starts[s + 1] - begin);
@@ -320,9 +316,9 @@ bool fits_count_in_parts(const WordList& words) noexcept {
 
 CountedWords count_in_parts(const WordList& list, unsigned parts, std::size_t round_words) {
     parts = std::max(1U, parts);
-    // More shards than parts keep each shard's table small enough to stay in the caches while
-    // it counts its words of a round.
-    const std::size_t shard_count = std::max<std::size_t>(parts, kLeastShards);
+    // One shard per part: part p counts shard p in every round, so that a shard's table stays
+    // with one thread instead of moving between the cores' caches.
+    const std::size_t shard_count = parts;
     // A guess at the distinct words that keeps regrowth of the tables rare for natural text.
     const std::size_t expected = std::min<std::size_t>(list.size() / 8, std::size_t{1} << 21);
     const std::size_t expected_bytes = 2 * (list.byte_size() + 13 * expected) / shard_count;

@@ -9,7 +9,8 @@ namespace tessary {
 bool fits_count_in_parts(const WordList& words) noexcept;
 
 // The words of a round: what the parts hand to the shards at once (see count_in_parts.cpp).
-inline constexpr std::size_t kCountRoundWords = std::size_t{1} << 20;
+// Larger rounds keep a shard's table busier on its thread; each costs 18 bytes per word.
+inline constexpr std::size_t kCountRoundWords = std::size_t{1} << 21;
 
 // The distinct words of `words` in first-occurrence order with their counts, counted in
 // `parts` parts. The list is read in rounds of `round_words` words; in each, every part hashes
