@@ -1,4 +1,4 @@
-// Counting a list in parts. The list is read in rounds of two million words. In each
+// Counting a list in parts. The list is read in rounds of up to two million words. In each
 // round every part hashes one stretch of the round and hands each word's position to the
 // shard of its hash; then every shard counts the positions handed to it, part by part, so in
 // list order. Equal words always fall to the same shard, so a shard's distinct words come in
@@ -308,6 +308,12 @@ WordList ordered_words(const WordList& list, FirstPositions& marks, unsigned par
     return WordList(std::move(arena), std::move(ends));
 }
 
+// Larger rounds keep a part on its own shard's table for longer, but what a round hands out
+// costs 18 bytes a word: a sixteenth of the list, between a quarter and two million words.
+std::size_t round_words_for(std::size_t words) noexcept {
+    return std::clamp<std::size_t>(words / 16, std::size_t{1} << 18, std::size_t{1} << 21);
+}
+
 }  // namespace
 
 bool fits_count_in_parts(const WordList& words) noexcept {
@@ -326,7 +332,8 @@ CountedWords count_in_parts(const WordList& list, unsigned parts, std::size_t ro
     run_tasks(shard_count,
               [&](std::size_t s) { shards[s].prepare(expected / shard_count, expected_bytes); });
     try {
-        count_rounds(list, shards, parts, std::max<std::size_t>(1, round_words));
+        count_rounds(list, shards, parts,
+                     round_words == 0 ? round_words_for(list.size()) : round_words);
     } catch (const ShardOverflow&) {
         return count_words(list, 1);
     }

@@ -8,15 +8,10 @@ namespace tessary {
 // Whether count_in_parts can count `words`: it keeps positions and counts in 32 bits.
 bool fits_count_in_parts(const WordList& words) noexcept;
 
-// The words of a round: what the parts hand to the shards at once (see count_in_parts.cpp).
-// Larger rounds keep a shard's table busier on its thread; each costs 18 bytes per word.
-inline constexpr std::size_t kCountRoundWords = std::size_t{1} << 21;
-
 // The distinct words of `words` in first-occurrence order with their counts, counted in
-// `parts` parts. The list is read in rounds of `round_words` words; in each, every part hashes
-// its stretch and hands the words to shards by their hashes, and the shards count them, so
-// that no thread reads the whole list.
-CountedWords count_in_parts(const WordList& words, unsigned parts,
-                            std::size_t round_words = kCountRoundWords);
+// `parts` parts. The list is read in rounds of `round_words` words (0: as many as suit the
+// list's size); in each, every part hashes its stretch and hands the words to shards by their
+// hashes, and the shards count them, so that no thread reads the whole list.
+CountedWords count_in_parts(const WordList& words, unsigned parts, std::size_t round_words = 0);
 
 }  // namespace tessary
