@@ -36,17 +36,6 @@ constexpr std::size_t kRecordsAhead = 16;
 // Stretches of a round start at multiples of this many words.
 constexpr std::size_t kBatch = 64;
 
-// A vector of `n` elements whose fresh pages are faulted in on `parts` threads first; the
-// values are those of T{}. `reserve` elements of room are kept (address space, not memory).
-template <typename T>
-std::vector<T> filled_in_parts(std::size_t n, unsigned parts, std::size_t reserve = 0) {
-    std::vector<T> v;
-    reserve_huge(v, std::max(n, reserve));
-    populate_pages(v.data(), n * sizeof(T), parts);
-    v.resize(n);
-    return v;
-}
-
 // A word handed to a shard: its position, and the low half of its hash, which places it in
 // the shard's table. The high half chose the shard (see shard_of), so the two stay unrelated.
 struct HandedWord {
@@ -84,7 +73,7 @@ public:
     void prepare(std::size_t expected_distinct, std::size_t expected_bytes) {
         std::size_t capacity = 1024;
         while (capacity < expected_distinct * 2) capacity *= 2;
-        slots_ = filled_in_parts<std::uint32_t>(capacity, 1);
+        slots_ = populated_vector<std::vector<std::uint32_t>>(capacity, 1);
         reserve_huge(records_, expected_bytes);
     }
 
@@ -170,7 +159,7 @@ private:
     void grow() {
         const std::size_t capacity = 2 * slots_.size();
         slots_ = std::vector<std::uint32_t>();  // freed first: the records fill the new one
-        slots_ = filled_in_parts<std::uint32_t>(capacity, 1);
+        slots_ = populated_vector<std::vector<std::uint32_t>>(capacity, 1);
         for (std::size_t at = 0; at < records_.size();) {
             const std::string_view word = record_word(records_.data() + at);
             std::size_t i = hash_word(word) & mask();
@@ -232,8 +221,8 @@ void count_rounds(const WordList& list, std::vector<ShardCounter>& shards, unsig
 class FirstPositions {
 public:
     FirstPositions(std::size_t positions, unsigned parts)
-        : bits_(filled_in_parts<std::uint64_t>((positions + 63) / 64, parts)),
-          ranks_(filled_in_parts<std::uint32_t>(bits_.size(), parts)) {}
+        : bits_(populated_vector<std::vector<std::uint64_t>>((positions + 63) / 64, parts)),
+          ranks_(populated_vector<std::vector<std::uint32_t>>(bits_.size(), parts)) {}
 
     // Safe from several threads at once.
     void mark(std::uint32_t position) noexcept {
@@ -344,7 +333,8 @@ CountedWords count_in_parts(const WordList& list, unsigned parts, std::size_t ro
     });
     CountedWords result;
     result.words = ordered_words(list, marks, parts);
-    result.counts = filled_in_parts<std::uint64_t>(result.words.size(), parts, list.size());
+    result.counts =
+        populated_vector<std::vector<std::uint64_t>>(result.words.size(), parts, list.size());
     run_tasks(shard_count, [&](std::size_t s) {
         shards[s].for_each([&](std::uint32_t first, std::uint32_t count) {
             result.counts[marks.rank(first)] = count;

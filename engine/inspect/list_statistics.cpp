@@ -43,15 +43,6 @@ struct PrefixRecord {
 // touch the memory twice.
 using Records = std::vector<PrefixRecord, UnclearedAllocator<PrefixRecord>>;
 
-// Room for n records, its pages faulted in on `threads` threads.
-Records fresh_records(std::size_t n, unsigned threads) {
-    Records records;
-    reserve_huge(records, n);
-    populate_pages(records.data(), n * sizeof(PrefixRecord), threads);
-    records.resize(n);
-    return records;
-}
-
 // What one part of the rows adds up to, on a cache line of its own, as each part fills its own
 // at once.
 struct alignas(64) PartSums {
@@ -303,7 +294,7 @@ PrefixFigures prefix_figures(const Rows& table, const Records& records, const Pa
         }
     }
     starts[kBuckets] = at;
-    Records sorted = fresh_records(n, static_cast<unsigned>(parts));
+    Records sorted = populated_vector<Records>(n, static_cast<unsigned>(parts));
     const std::vector<std::size_t> rows = block_bounds(n, parts, 1);
     run_tasks(parts, [&](std::size_t p) {
         std::vector<std::size_t>& place = next[p];
@@ -412,7 +403,7 @@ template <typename Rows>
 ListStatistics statistics_of(const Rows& table, unsigned threads) {
     const std::size_t n = table.size();
     const std::size_t parts = std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(1, n));
-    Records records = fresh_records(n, static_cast<unsigned>(parts));
+    Records records = populated_vector<Records>(n, static_cast<unsigned>(parts));
     const bool placed = n >= kRowsForBuckets;
     std::vector<PartSums> sums(parts);
     for (PartSums& part : sums) part.bucket_sizes.resize(placed ? kBuckets : 0);

@@ -1,6 +1,7 @@
 // Transparent huge pages for large buffers: fewer page faults and TLB misses on big lists.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 
 namespace tessary {
@@ -37,6 +38,18 @@ void reserve_huge(Container& container, std::size_t n) {
     const bool large = n * sizeof(Value) >= kHugePageSlack;
     container.reserve(large ? n + kHugePageSlack / sizeof(Value) : n);
     advise_huge_pages(container.data(), container.capacity() * sizeof(Value));
+}
+
+// A vector (`Vector` is a std::vector) of `n` elements whose fresh pages are first faulted in
+// on `threads` threads, with room for `room` elements (address space, not memory). The
+// elements are value-initialised unless the vector's allocator leaves them unwritten.
+template <typename Vector>
+Vector populated_vector(std::size_t n, unsigned threads, std::size_t room = 0) {
+    Vector v;
+    reserve_huge(v, std::max(n, room));
+    populate_pages(v.data(), n * sizeof(typename Vector::value_type), threads);
+    v.resize(n);
+    return v;
 }
 
 }  // namespace tessary
