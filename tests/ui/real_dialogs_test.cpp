@@ -166,7 +166,15 @@ void RealDialogsTest::openFileDialog() {
             if (!choose) return dialog->reject();
             dialog->selectNameFilter("Text Files (*.txt)");
             dialog->setDirectory(dir_.path());
-            dialog->selectFile(path);
+            // Typed into the file name field, as a person would: selectFile() leaves that
+            // field alone once it has the focus, which depends on when the window manager
+            // activates the dialog.
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            if (!name) {
+                dialog->reject();
+                QFAIL("the dialog has no file name field");
+            }
+            name->setText(path);
             static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it
         },
         &scope);
