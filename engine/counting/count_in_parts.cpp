@@ -81,19 +81,26 @@ public:
     // prefetched some words ahead of its lookup, the record in that slot and the word's bytes
     // a few words ahead, so that the cache misses of the lookups overlap.
     void add(const WordList& list, const HandedWord* handed, std::size_t n) {
+        // The words found at the second prefetch, kept until their lookup.
+        std::array<std::string_view, kRecordsAhead> ahead_words;
+        for (std::size_t i = 0; i < std::min(n, kRecordsAhead); ++i)
+            ahead_words[i] = list[handed[i].position];
         for (std::size_t i = 0; i < n; ++i) {
             if (i + kSlotsAhead < n) {
                 const HandedWord& ahead = handed[i + kSlotsAhead];
                 __builtin_prefetch(&slots_[ahead.hash & mask()]);
                 list.prefetch_bounds(ahead.position);
             }
+            const std::string_view word = ahead_words[i % kRecordsAhead];
             if (i + kRecordsAhead < n) {
                 const HandedWord& ahead = handed[i + kRecordsAhead];
                 const std::uint32_t slot = slots_[ahead.hash & mask()];
                 if (slot != 0) __builtin_prefetch(records_.data() + slot - 1, 1);
-                __builtin_prefetch(list[ahead.position].data());
+                const std::string_view ahead_word = list[ahead.position];
+                __builtin_prefetch(ahead_word.data());
+                ahead_words[i % kRecordsAhead] = ahead_word;
             }
-            add(handed[i].position, list[handed[i].position], handed[i].hash);
+            add(handed[i].position, word, handed[i].hash);
         }
     }
 
