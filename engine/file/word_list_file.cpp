@@ -183,16 +183,30 @@ FieldArena decode_and_parse(std::string bytes, const std::string& path, std::str
     }
 }
 
+// The offset of the first TAB or LF in `bytes`, or `size`; the parts of a large buffer are
+// searched at once.
+std::size_t first_tab_or_line_feed(const char* bytes, std::size_t size) {
+    const std::size_t parts = parts_for(size, kPopulatePartBytes);
+    const std::vector<std::size_t> bounds = block_bounds(size, parts, 1);
+    std::vector<std::size_t> first(parts, size);
+    run_tasks(parts, [&](std::size_t p) {
+        const char* const from = bytes + bounds[p];
+        const std::size_t n = bounds[p + 1] - bounds[p];
+        for (const char c : {'\t', '\n'}) {
+            if (const void* found = std::memchr(from, c, n))
+                first[p] = std::min(
+                    first[p], static_cast<std::size_t>(static_cast<const char*>(found) - bytes));
+        }
+    });
+    return *std::min_element(first.begin(), first.end());
+}
+
 // Deletes every TAB and LF from the fields in place and returns how many it deleted.
 std::size_t remove_tabs_and_line_feeds(FieldArena& arena) {
     char* bytes = arena.bytes.data();
     const std::size_t size = arena.bytes.size();
-    const auto* tab = static_cast<const char*>(std::memchr(bytes, '\t', size));
-    const auto* line_feed = static_cast<const char*>(std::memchr(bytes, '\n', size));
-    if (tab == nullptr && line_feed == nullptr) return 0;  // the usual case: nothing to move
-
-    const std::size_t first = static_cast<std::size_t>(
-        std::min(tab ? tab : bytes + size, line_feed ? line_feed : bytes + size) - bytes);
+    const std::size_t first = first_tab_or_line_feed(bytes, size);
+    if (first == size) return 0;  // the usual case: nothing to move
     const std::size_t field = arena.ends.first_ending_after(first);
     std::size_t r = first;
     std::size_t w = first;

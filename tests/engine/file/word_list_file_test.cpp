@@ -197,6 +197,20 @@ TEST(ReadWordList, CleanFieldsDropsBlanksThenRemovesTabsAndLineFeeds) {
     EXPECT_EQ(outcome.answer, CleanupAnswer::NotAsked);
 }
 
+// A list of tens of megabytes is searched for TAB and LF in parts: the one TAB and the one LF,
+// far past the first part, are both found and removed.
+TEST(ReadWordList, CleanFieldsFindsTabsAndLineFeedsInEveryPartOfALargeList) {
+    std::vector<std::string> fields(3000000, "abcdefg");
+    fields[2000000] = "ab\ncd";
+    fields[2999990] = "x\ty";
+    const ReadOutcome outcome = clean_fields(WordList(fields));
+    EXPECT_EQ(outcome.tabs_lines_removed, 2u);
+    EXPECT_EQ(outcome.words[2000000], "abcd");
+    EXPECT_EQ(outcome.words[2999990], "xy");
+    EXPECT_EQ(outcome.words[2999999], "abcdefg");
+    EXPECT_EQ(outcome.words.byte_size(), 7u * 3000000 - 3 - 5);
+}
+
 // ---- Writing ----
 
 TEST(WriteWordList, RoundTripKeepsWordsAndCleansOnlyWhatTheReaderCleans) {
