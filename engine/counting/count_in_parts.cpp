@@ -15,9 +15,9 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <numeric>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -34,7 +34,7 @@ constexpr std::size_t kSlotsAhead = 32;
 constexpr std::size_t kRecordsAhead = 16;
 
 // Stretches of a round start at multiples of this many words.
-constexpr std::size_t kBatch = 64;
+constexpr std::size_t kStretchBlock = 64;
 
 // A word handed to a shard: its position, and the low half of its hash, which places it in
 // the shard's table. The high half chose the shard (see shard_of), so the two stay unrelated.
@@ -181,8 +181,6 @@ private:
     std::size_t distinct_ = 0;
 };
 
-// Every round of the list counted into `shards`: the parts hand each word of their stretch
-// to its shard, then each shard counts what the parts handed it, the parts in list order.
 void PartHandout::hand_out(const WordList& list, std::size_t from, std::size_t to,
                            std::size_t shards) {
     // Two passes: the hashing runs through the words without a branch on where each goes, and
@@ -203,13 +201,17 @@ void PartHandout::hand_out(const WordList& list, std::size_t from, std::size_t t
     for (std::size_t k = 0; k < hashed.size(); ++k) placed[next[shard_of_word[k]]++] = hashed[k];
 }
 
-// Every round: each part hands out the words of its stretch, then counts its shard's words.
-void count_rounds(const WordList& list, std::vector<ShardCounter>& shards, unsigned parts,
+// Every round: each part hands out the words of its stretch, then counts its own shard's words,
+// the parts' handouts in list order. One shard per part, counted by that part in every round,
+// keeps a shard's table with one thread instead of moving it between the cores' caches.
+void count_rounds(const WordList& list, std::vector<ShardCounter>& shards,
                   std::size_t round_words) {
+    const std::size_t parts = shards.size();
     std::vector<PartHandout> handouts(parts);
     for (std::size_t round = 0; round < list.size(); round += round_words) {
         const std::size_t round_end = std::min(list.size(), round + round_words);
-        const std::vector<std::size_t> stretches = block_bounds(round_end - round, parts, kBatch);
+        const std::vector<std::size_t> stretches =
+            block_bounds(round_end - round, parts, kStretchBlock);
         run_tasks(parts, [&](std::size_t p) {
             handouts[p].hand_out(list, round + stretches[p], round + stretches[p + 1],
                                  shards.size());
@@ -318,23 +320,18 @@ bool fits_count_in_parts(const WordList& words) noexcept {
 
 CountedWords count_in_parts(const WordList& list, unsigned parts, std::size_t round_words) {
     parts = std::max(1U, parts);
-    // One shard per part: part p counts shard p in every round, so that a shard's table stays
-    // with one thread instead of moving between the cores' caches.
-    const std::size_t shard_count = parts;
     // A guess at the distinct words that keeps regrowth of the tables rare for natural text.
     const std::size_t expected = std::min<std::size_t>(list.size() / 8, std::size_t{1} << 21);
-    const std::size_t expected_bytes = 2 * (list.byte_size() + 13 * expected) / shard_count;
-    std::vector<ShardCounter> shards(shard_count);
-    run_tasks(shard_count,
-              [&](std::size_t s) { shards[s].prepare(expected / shard_count, expected_bytes); });
+    const std::size_t expected_bytes = 2 * (list.byte_size() + 13 * expected) / parts;
+    std::vector<ShardCounter> shards(parts);  // one per part
+    run_tasks(parts, [&](std::size_t s) { shards[s].prepare(expected / parts, expected_bytes); });
     try {
-        count_rounds(list, shards, parts,
-                     round_words == 0 ? round_words_for(list.size()) : round_words);
+        count_rounds(list, shards, round_words == 0 ? round_words_for(list.size()) : round_words);
     } catch (const ShardOverflow&) {
         return count_words(list, 1);
     }
     FirstPositions marks(list.size(), parts);
-    run_tasks(shard_count, [&](std::size_t s) {
+    run_tasks(parts, [&](std::size_t s) {
         shards[s].drop_table();
         shards[s].for_each([&](std::uint32_t first, std::uint32_t) { marks.mark(first); });
     });
@@ -342,7 +339,7 @@ CountedWords count_in_parts(const WordList& list, unsigned parts, std::size_t ro
     result.words = ordered_words(list, marks, parts);
     result.counts =
         populated_vector<std::vector<std::uint64_t>>(result.words.size(), parts, list.size());
-    run_tasks(shard_count, [&](std::size_t s) {
+    run_tasks(parts, [&](std::size_t s) {
         shards[s].for_each([&](std::uint32_t first, std::uint32_t count) {
             result.counts[marks.rank(first)] = count;
         });

@@ -75,9 +75,6 @@ void report(std::atomic<std::size_t>* counter, std::size_t value) {
     if (counter) counter->store(value, std::memory_order_relaxed);
 }
 
-// Reads the whole regular file behind `fd`, a few megabytes at a time so that progress shows
-// and a cancel is seen. A FIFO or a device is refused rather than read, so the open never
-// waits for a writer that may never come.
 // Reads the first `size` bytes of the file into `into`, on `parts` threads a step of 4 MiB
 // each at a time, so that the system's copies out of its file cache run on several cores.
 // Between steps it reports progress and stops if cancelled. Returns the bytes read before the
@@ -116,6 +113,9 @@ std::size_t read_in_parts(const FileDescriptor& fd, const std::string& path, cha
     return size;
 }
 
+// Reads the whole regular file behind `fd`, a few megabytes at a time so that progress shows
+// and a cancel is seen. A FIFO or a device is refused rather than read, so the open never
+// waits for a writer that may never come.
 std::string read_whole_file(const FileDescriptor& fd, const std::string& path,
                             const WorkHooks& hooks) {
     struct stat info {};

@@ -49,9 +49,8 @@ std::size_t count_field_separators(std::string_view text) noexcept {
         const std::uint64_t line_feed_next =
             swar::zero_byte_marks(load64(p + i + 1) ^ swar::repeated('\n'));
         const std::uint64_t marks =
-            swar::zero_byte_marks(v ^ swar::repeated(',')) |
-            swar::zero_byte_marks(v ^ swar::repeated('\n')) |
-            (swar::zero_byte_marks(v ^ swar::repeated('\r')) & ~line_feed_next);
+            swar::separator_marks(v) &
+            ~(swar::zero_byte_marks(v ^ swar::repeated('\r')) & line_feed_next);
         // One bit per marked byte, summed into the top byte by the multiplication.
         separators += static_cast<std::size_t>(((marks >> 7) * swar::repeated(1)) >> 56);
     }
