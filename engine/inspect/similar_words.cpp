@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/counting/word_counting.h"
 #include "engine/inspect/digit_sort.h"
 #include "engine/inspect/letter_key.h"
 #include "engine/inspect/list_comparison.h"
@@ -475,6 +476,53 @@ SimilarFindings find_similar_words(const WordTable& table, SimilarKind kind,
                                 .stale = settled.stale});
     if (is_stale(settled) || pairs.empty()) return {};
     return arrange_pairs(table, std::move(pairs), settled);
+}
+
+FindingSearch::FindingSearch(const WordTable& table, const SimilarFindings& findings)
+    : findings_(findings), index_of_(table.row_count(), 0) {
+    std::vector<std::uint8_t> in_finding(table.row_count(), 0);
+    for (std::size_t f = 0; f < findings.size(); ++f)
+        for (const std::uint32_t row : findings.words_of(f)) in_finding[row] = 1;
+    WordList words;
+    for (std::size_t row = 0; row < in_finding.size(); ++row) {
+        if (in_finding[row] == 0) continue;
+        index_of_[row] = static_cast<std::uint32_t>(words.size());
+        words.push_back(table.word(row));
+    }
+    lowered_ = lower_words(words);
+}
+
+FindingSearch::Found FindingSearch::find(std::string_view text, unsigned threads) const {
+    threads = std::max(1u, threads);
+    const std::string lowered_text = to_lower(text);
+    std::vector<std::uint8_t> holds(lowered_.size(), 0);
+    for_ranges(lowered_.size(), threads, [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            holds[i] = lowered_[i].find(lowered_text) != std::string_view::npos ? 1 : 0;
+    });
+    std::vector<std::vector<std::uint32_t>> parts(threads);
+    run_tasks(threads, [&](std::size_t t) {
+        const std::size_t n = findings_.size();
+        for (std::size_t f = n * t / threads; f < n * (t + 1) / threads; ++f) {
+            const FindingWords words = findings_.words_of(f);
+            if (std::any_of(words.begin(), words.end(),
+                            [&](std::uint32_t row) { return holds[index_of_[row]] != 0; }))
+                parts[t].push_back(static_cast<std::uint32_t>(f));
+        }
+    });
+    Found found;
+    for (const std::vector<std::uint32_t>& part : parts)
+        found.findings.insert(found.findings.end(), part.begin(), part.end());
+    // Each row counted once: its flag becomes 2 when it is first met.
+    for (const std::uint32_t f : found.findings) {
+        for (const std::uint32_t row : findings_.words_of(f)) {
+            std::uint8_t& unseen = holds[index_of_[row]];
+            if (unseen == 2) continue;
+            unseen = 2;
+            ++found.distinct_words;
+        }
+    }
+    return found;
 }
 
 std::vector<Replacement> merge_replacements(const WordTable& table, const SimilarFindings& findings,

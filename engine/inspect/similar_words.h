@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/edits/edit_history.h"
+#include "engine/stored/word_list.h"
 
 namespace tessary {
 
@@ -91,6 +92,27 @@ unsigned similar_threads(std::size_t rows);
 // The findings of `kind` among the table's rows. Empty when `stale` was set during the search.
 SimilarFindings find_similar_words(const WordTable& table, SimilarKind kind,
                                    const SimilarSearch& search = {});
+
+// Finds the findings that hold a word containing a text, as the search box matches without
+// Match Case: both lower-cased in full. The words are lower-cased once, when it is made, so
+// that each search is one pass over them and one over the findings.
+class FindingSearch {
+public:
+    // `table` and `findings` must outlive it.
+    FindingSearch(const WordTable& table, const SimilarFindings& findings);
+
+    struct Found {
+        std::vector<std::uint32_t> findings;  // ascending
+        std::size_t distinct_words = 0;       // rows in them
+    };
+    // The findings that hold a word containing `text`; every finding for an empty text.
+    Found find(std::string_view text, unsigned threads = 1) const;
+
+private:
+    const SimilarFindings& findings_;
+    std::vector<std::uint32_t> index_of_;  // by table row: its word's place in lowered_
+    WordList lowered_;                     // the words of the rows in some finding, lower-cased
+};
 
 // The merge of the chosen findings: every word of each becomes its keep word, the row
 // keep_rows[i] for chosen[i]. A word in several chosen findings follows the first of them, and

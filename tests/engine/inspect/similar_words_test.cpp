@@ -587,6 +587,39 @@ TEST(SimilarWords, AStaleSearchGivesUp) {
         EXPECT_TRUE(find_similar_words(s->table, kind, {.stale = &stale}).empty());
 }
 
+TEST(FindingSearch, FindsTheFindingsWithAWordThatContainsTheTextInAnyCase) {
+    const std::vector<std::string> texts = {"",   "a",      "A",  "E\u0301", "\u03A3",
+                                            "fi", "\u0130", "ab", "zzz"};
+    for (unsigned seed = 0; seed < 10; ++seed) {
+        SCOPED_TRACE(seed);
+        TableMaker maker(seed + 500);
+        const auto s = shown(maker.list(200));
+        for (const SimilarKind kind : kKinds) {
+            const SimilarFindings findings = find_similar_words(s->table, kind);
+            const FindingSearch search(s->table, findings);
+            for (const std::string& text : texts) {
+                std::vector<std::uint32_t> expected;
+                std::set<std::uint32_t> rows;
+                for (std::size_t f = 0; f < findings.size(); ++f) {
+                    const auto words = findings.words_of(f);
+                    if (std::none_of(words.begin(), words.end(), [&](std::uint32_t row) {
+                            return plain_lower(s->table.word(row)).find(plain_lower(text)) !=
+                                   std::string::npos;
+                        }))
+                        continue;
+                    expected.push_back(static_cast<std::uint32_t>(f));
+                    rows.insert(words.begin(), words.end());
+                }
+                for (const unsigned threads : {1u, 3u}) {
+                    const FindingSearch::Found found = search.find(text, threads);
+                    EXPECT_EQ(found.findings, expected) << text << ", " << threads;
+                    EXPECT_EQ(found.distinct_words, rows.size()) << text << ", " << threads;
+                }
+            }
+        }
+    }
+}
+
 // --- Merging ---
 
 std::vector<std::uint32_t> keep_rows_of(const SimilarFindings& f,
