@@ -93,7 +93,8 @@ bool run_replace(const ReplaceOptions& options, WordList& stored, WordTableCache
         return preview_replace(table, pattern, options.replacement);
     });
     if (preview.refusal) {
-        std::fprintf(stderr, "tessary_bench: %s\n", refusal_message(*preview.refusal).c_str());
+        std::fprintf(stderr, "tessary_bench: nothing was replaced: %s\n",
+                     refusal_message(*preview.refusal).c_str());
         return false;
     }
     if (options.summary) print_summary(preview);

@@ -170,8 +170,7 @@ std::uint64_t apply_memory_estimate(const WordTable& table, const ReplacePreview
 }  // namespace
 
 std::string refusal_message(const ReplaceRefusal& refusal) {
-    return "Nothing was replaced: \"" + refusal.word + "\" would become " +
-           reason_text(refusal.reason) + ".";
+    return "\"" + refusal.word + "\" would become " + reason_text(refusal.reason);
 }
 
 std::uint64_t replace_preview_memory_estimate(std::size_t rows) noexcept {

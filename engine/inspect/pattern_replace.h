@@ -27,7 +27,7 @@ struct ReplaceRefusal {
     RefusedResult reason = RefusedResult::Nul;
 };
 
-// "Nothing was replaced: "WORD" would become a word holding a tab." (and so on for each reason).
+// ""WORD" would become a word holding a tab", and so on for each reason.
 std::string refusal_message(const ReplaceRefusal& refusal);
 
 // What a replace would do to the shown words: every row whose word the pattern is found in and
