@@ -1,7 +1,6 @@
 // The driver's replace by pattern (see driver_replace.h).
 #include "bench/driver_replace.h"
 
-#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <stdexcept>
@@ -11,42 +10,11 @@
 namespace tessary::bench {
 namespace {
 
-template <typename Step>
-auto timed(std::string_view name, const ReplaceStageReport& report, Step&& step) {
-    const auto start = std::chrono::steady_clock::now();
-    auto result = step();
-    const std::chrono::duration<double, std::milli> elapsed =
-        std::chrono::steady_clock::now() - start;
-    report(name, elapsed.count());
-    return result;
-}
-
 void print_summary(const ReplacePreview& preview) {
     std::printf("#replace changed %zu %" PRIu64 "\n", preview.changed_words(),
                 preview.changed_occurrences);
     std::printf("#replace emptied %zu %" PRIu64 "\n", preview.emptied_words,
                 preview.emptied_occurrences);
-}
-
-// The replace with its refresh, then its undo, both timed, and the replace again.
-void apply_timed(const ReplacePreview& preview, WordList& stored, WordTableCache& cache,
-                 const WordTable& table, const std::function<void()>& refresh,
-                 const ReplaceStageReport& report) {
-    const EditStep step = timed("replace", report, [&] {
-        EditStep done = apply_replace(stored, table, preview);
-        cache.stored_edited(done, false);
-        refresh();
-        return done;
-    });
-    timed("replace-undo", report, [&] {
-        undo_step(stored, step);
-        cache.stored_edited(step, true);
-        refresh();
-        return 0;
-    });
-    redo_step(stored, step);
-    cache.stored_edited(step, false);
-    refresh();
 }
 
 }  // namespace
@@ -85,7 +53,7 @@ void check_replace_options(const ReplaceOptions& options) {
 
 bool run_replace(const ReplaceOptions& options, WordList& stored, WordTableCache& cache,
                  const WordTable& table, const std::function<void()>& refresh,
-                 const ReplaceStageReport& report) {
+                 const StageReport& report) {
     // A pattern that does not compile or runs too long throws, and ends the driver with its
     // message, as any failure does.
     const WordPattern pattern(*options.pattern, options.match_case);
@@ -98,7 +66,9 @@ bool run_replace(const ReplaceOptions& options, WordList& stored, WordTableCache
         return false;
     }
     if (options.summary) print_summary(preview);
-    apply_timed(preview, stored, cache, table, refresh, report);
+    time_edit_and_undo(
+        "replace", [&] { return apply_replace(stored, table, preview); }, stored, cache, refresh,
+        report);
     return true;
 }
 

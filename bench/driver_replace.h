@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "bench/driver_stages.h"
 #include "engine/stored/word_list.h"
 #include "engine/table/word_table_cache.h"
 
@@ -30,8 +31,6 @@ bool parse_replace_option(std::string_view arg, const std::function<std::string_
 // Throws std::invalid_argument when an option of the replace comes without --replace.
 void check_replace_options(const ReplaceOptions& options);
 
-using ReplaceStageReport = std::function<void(std::string_view name, double milliseconds)>;
-
 // Replaces in the words of `table` (the last refresh of `cache` over `stored`) and applies the
 // result to `stored`, calling `refresh` after each change of it. With `options.summary`,
 // prints the two summary lines to standard output first. Reports the stages
@@ -40,6 +39,6 @@ using ReplaceStageReport = std::function<void(std::string_view name, double mill
 // PatternSyntaxError, PatternTimedOut or PatternReplacementError (word_pattern.h).
 bool run_replace(const ReplaceOptions& options, WordList& stored, WordTableCache& cache,
                  const WordTable& table, const std::function<void()>& refresh,
-                 const ReplaceStageReport& report);
+                 const StageReport& report);
 
 }  // namespace tessary::bench

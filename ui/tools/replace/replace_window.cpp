@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -25,7 +24,7 @@
 #include "engine/inspect/pattern_replace.h"
 #include "engine/support/memory_budget.h"
 #include "engine/table/word_table_cache.h"
-#include "ui/shared/busy_cursor.h"
+#include "ui/shared/yes_no_box.h"
 #include "ui/tools/replace/replace_preview_model.h"
 #include "ui/tools/tool_host.h"
 #include "ui/tools/tool_kinds.h"
@@ -87,14 +86,7 @@ QString replace_summary_text(const ReplacePreview& p) {
 ReplaceWindow::ReplaceWindow(ToolHost& host)
     : InspectTool(host, kTitle), model_(new ReplacePreviewModel(this)), work_(new ToolWork(this)) {
     setObjectName("replace_window");
-    ask_yes_no = [this](const QString& message) {
-        NormalCursor cursor;
-        QMessageBox box(QMessageBox::Question, kTitle, message, QMessageBox::Yes | QMessageBox::No,
-                        this);
-        box.setDefaultButton(QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::No);
-        return box.exec() == QMessageBox::Yes;
-    };
+    ask_yes_no = [this](const QString& message) { return ask_yes_no_box(this, kTitle, message); };
     build();
     connect(work_, &ToolWork::busy_changed, this, [this] { show_summary(); });
     show_summary();

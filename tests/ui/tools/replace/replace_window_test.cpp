@@ -18,22 +18,6 @@
 using namespace tessary;
 using namespace tessary::test;
 
-namespace {
-
-// Each row as its cells joined by "|".
-QStringList lines_of(const QAbstractItemModel& model) {
-    QStringList lines;
-    for (int row = 0; row < model.rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < model.columnCount(); ++column)
-            cells << model.index(row, column).data().toString();
-        lines << cells.join('|');
-    }
-    return lines;
-}
-
-}  // namespace
-
 class ReplaceWindowTest : public QObject {
     Q_OBJECT
 
@@ -107,14 +91,14 @@ void ReplaceWindowTest::opensOnceAndPreviewsEachKeystroke() {
     QVERIFY(!replace_all_button()->isEnabled());
     // Each keystroke previews again; the rows come in the Word order.
     QTest::keyClicks(field("replace_find"), "s");
-    QCOMPARE(lines_of(*window_->preview_model()),
+    QCOMPARE(model_lines(*window_->preview_model()),
              QStringList({" spaced | paced |1", "Cats|Cat|1", "cats|cat|1", "spaced|paced|1"}));
     QTest::keyClicks(field("replace_find"), "$");
-    QCOMPARE(lines_of(*window_->preview_model()), QStringList({"Cats|Cat|1", "cats|cat|1"}));
+    QCOMPARE(model_lines(*window_->preview_model()), QStringList({"Cats|Cat|1", "cats|cat|1"}));
     QCOMPARE(summary(), QString("2 words change (2 occurrences); 0 become empty and are removed; "
                                 "1 becomes a word the table already shows."));
     QTest::keyClicks(field("replace_with"), "z");
-    QCOMPARE(lines_of(*window_->preview_model()), QStringList({"Cats|Catz|1", "cats|catz|1"}));
+    QCOMPARE(model_lines(*window_->preview_model()), QStringList({"Cats|Catz|1", "cats|catz|1"}));
     QCOMPARE(summary(), QString("2 words change (2 occurrences); 0 become empty and are removed; "
                                 "0 become a word the table already shows."));
     QVERIFY(replace_all_button()->isEnabled());
@@ -124,15 +108,15 @@ void ReplaceWindowTest::matchCaseAndTheTableNarrowTheWords() {
     open_window();
     field("replace_find")->setText("^c");
     field("replace_with")->setText("k");
-    QCOMPARE(lines_of(*window_->preview_model()),
+    QCOMPARE(model_lines(*window_->preview_model()),
              QStringList({"cat|kat|1", "Cats|kats|1", "cats|kats|1"}));
     window_->findChild<QCheckBox*>("replace_match_case")->click();
-    QCOMPARE(lines_of(*window_->preview_model()), QStringList({"cat|kat|1", "cats|kats|1"}));
+    QCOMPARE(model_lines(*window_->preview_model()), QStringList({"cat|kat|1", "cats|kats|1"}));
     // The preview follows a search in the main window, and Ignore Case's shown words.
     QTest::keyClicks(h_->app->search_box, "cats");
-    QCOMPARE(lines_of(*window_->preview_model()), QStringList({"cats|kats|1"}));
+    QCOMPARE(model_lines(*window_->preview_model()), QStringList({"cats|kats|1"}));
     h_->app->ignore_case_button->click();
-    QCOMPARE(lines_of(*window_->preview_model()), QStringList({"cats|kats|2"}));
+    QCOMPARE(model_lines(*window_->preview_model()), QStringList({"cats|kats|2"}));
     QCOMPARE(summary(), QString("1 word changes (2 occurrences); 0 become empty and are removed; "
                                 "0 become a word the table already shows."));
 }
@@ -145,16 +129,16 @@ void ReplaceWindowTest::commonRulesFillBothFields() {
     emit rules->activated(2);
     QCOMPARE(field("replace_find")->text(), QString("[\u2018\u2019]"));
     QCOMPARE(field("replace_with")->text(), QString("'"));
-    QCOMPARE(lines_of(*window_->preview_model()),
+    QCOMPARE(model_lines(*window_->preview_model()),
              QStringList({"\u2018quoted\u2019|'quoted'|1", "don\u2019t|don't|2"}));
     QCOMPARE(summary(), QString("2 words change (3 occurrences); 0 become empty and are removed; "
                                 "1 becomes a word the table already shows."));
     window_->choose_rule(0);  // "Trim spaces"
     QCOMPARE(field("replace_find")->text(), QString("^\\s+|\\s+$"));
     QCOMPARE(field("replace_with")->text(), QString());
-    QCOMPARE(lines_of(*window_->preview_model()), QStringList({" spaced |spaced|1"}));
+    QCOMPARE(model_lines(*window_->preview_model()), QStringList({" spaced |spaced|1"}));
     window_->choose_rule(3);  // "Delete digits": "12 dice" becomes " dice"
-    QCOMPARE(lines_of(*window_->preview_model()), QStringList({"12 dice| dice|1"}));
+    QCOMPARE(model_lines(*window_->preview_model()), QStringList({"12 dice| dice|1"}));
 }
 
 void ReplaceWindowTest::aBadOrRunawayPatternSaysWhy() {
@@ -176,7 +160,7 @@ void ReplaceWindowTest::aBadOrRunawayPatternSaysWhy() {
                             .arg(QString(40, 'a')));
     QVERIFY(!replace_all_button()->isEnabled());
     field("replace_find")->setText("o");
-    QCOMPARE(lines_of(*window_->preview_model()), QStringList({"ok|xk|1"}));
+    QCOMPARE(model_lines(*window_->preview_model()), QStringList({"ok|xk|1"}));
 }
 
 void ReplaceWindowTest::aResultTheListCannotHoldIsRefused() {
@@ -212,7 +196,7 @@ void ReplaceWindowTest::replaceAllAsksAndIsOneEditWithUndoAndRedo() {
     // "12 dice", "spaced" and " spaced " change; "cat", "Cats" and "cats" become empty and go.
     field("replace_find")->setText("^cats?$|a|\\d+ ");
     field("replace_with")->setText("");
-    QCOMPARE(lines_of(*window_->preview_model()),
+    QCOMPARE(model_lines(*window_->preview_model()),
              QStringList({" spaced | spced |1", "12 dice|dice|1", "cat|(removed)|1",
                           "Cats|(removed)|1", "cats|(removed)|1", "spaced|spced|1"}));
     const QString numbers(
@@ -258,7 +242,7 @@ void ReplaceWindowTest::largeWorkRunsOnAWorker() {
     QTRY_COMPARE(summary(),
                  QString("2 words change (2 occurrences); 0 become empty and are removed; "
                          "0 become a word the table already shows."));
-    QCOMPARE(lines_of(*window_->preview_model()), QStringList({"Cats|CatS|1", "cats|catS|1"}));
+    QCOMPARE(model_lines(*window_->preview_model()), QStringList({"Cats|CatS|1", "cats|catS|1"}));
 }
 
 void ReplaceWindowTest::aClosedWindowComputesNothing() {
@@ -271,7 +255,7 @@ void ReplaceWindowTest::aClosedWindowComputesNothing() {
     QVERIFY(!window_->preview_model()->preview());
     // Opened again, it follows the table as it is now: the search shows the cats alone.
     h_->app->win->findChild<QPushButton*>("replace_button")->click();
-    QCOMPARE(lines_of(*window_->preview_model()), QStringList({"Cats|Cat|1", "cats|cat|1"}));
+    QCOMPARE(model_lines(*window_->preview_model()), QStringList({"Cats|Cat|1", "cats|cat|1"}));
 }
 
 QTEST_MAIN(ReplaceWindowTest)
