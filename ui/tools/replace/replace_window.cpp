@@ -146,6 +146,10 @@ QWidget* ReplaceWindow::build_fields() {
     connect(rules_, &QComboBox::activated, this, [this](int index) {
         if (index > 0) choose_rule(index - 1);
     });
+    // Typing in a field makes the pattern the user's own: the choice names no rule then.
+    const auto own_pattern = [this] { rules_->setCurrentIndex(0); };
+    connect(find_, &QLineEdit::textEdited, this, own_pattern);
+    connect(replace_with_, &QLineEdit::textEdited, this, own_pattern);
     return fields;
 }
 

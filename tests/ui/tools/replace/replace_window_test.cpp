@@ -138,7 +138,12 @@ void ReplaceWindowTest::commonRulesFillBothFields() {
     QCOMPARE(field("replace_with")->text(), QString());
     QCOMPARE(model_lines(*window_->preview_model()), QStringList({" spaced |spaced|1"}));
     window_->choose_rule(3);  // "Delete digits": "12 dice" becomes " dice"
+    QCOMPARE(rules->currentText(), QString("Delete digits"));
     QCOMPARE(model_lines(*window_->preview_model()), QStringList({"12 dice| dice|1"}));
+    // Typed over, the pattern is no longer the rule's.
+    QTest::keyClicks(field("replace_with"), "_");
+    QCOMPARE(rules->currentIndex(), 0);
+    QCOMPARE(model_lines(*window_->preview_model()), QStringList({"12 dice|__ dice|1"}));
 }
 
 void ReplaceWindowTest::aBadOrRunawayPatternSaysWhy() {
