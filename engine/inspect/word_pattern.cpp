@@ -75,7 +75,7 @@ PatternTimedOut::PatternTimedOut(std::string_view word)
     : std::runtime_error("the pattern took too long on the word \"" + std::string(word) + "\""),
       word_(word) {}
 
-PatternReplacementError::PatternReplacementError(std::string icu_message)
+PatternReplacementError::PatternReplacementError(const std::string& icu_message)
     : std::runtime_error("the replacement does not fit the pattern: " + icu_message) {}
 
 WordPattern::WordPattern(std::string_view pattern, bool match_case, std::int32_t time_limit)
