@@ -24,6 +24,7 @@
 #include "ui/main_window/window_keys.h"
 #include "ui/shared/busy_cursor.h"
 #include "ui/shared/file_drop.h"
+#include "ui/shared/heading_fit.h"
 #include "ui/shared/long_work.h"
 #include "ui/shared/window_geometry.h"
 #include "ui/tools/tool_kinds.h"
@@ -254,6 +255,7 @@ QWidget* TessaryAnalyzer::build_table() {
     headings->resizeSection(WordTableModel::WordColumn, word_column_width);
     headings->resizeSection(WordTableModel::LengthColumn, number_column_width);
     headings->resizeSection(WordTableModel::CountColumn, number_column_width);
+    keep_headings_whole(headings);  // "Length ▼" is wider than its column
 
     tree->installEventFilter(this);
     tree->viewport()->installEventFilter(this);

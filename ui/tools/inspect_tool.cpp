@@ -13,6 +13,7 @@
 #include <exception>
 #include <iostream>
 
+#include "ui/shared/heading_fit.h"
 #include "ui/tools/tool_host.h"
 
 namespace tessary {
@@ -77,6 +78,7 @@ QTableView* InspectTool::list_view(QAbstractItemModel* model,
     view->verticalHeader()->hide();
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    keep_headings_whole(view->horizontalHeader());
     return view;
 }
 
