@@ -18,6 +18,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <iostream>
 
 #include "engine/inspect/list_comparison.h"
 #include "ui/tools/reference_shelf.h"
@@ -165,7 +167,13 @@ QWidget* SimilarWordsWindow::build_narrowing() {
     connect(min_length_, &QSpinBox::valueChanged, this, search_again);
     connect(skip_case_, &QCheckBox::toggled, this, search_again);
     connect(find_, &QLineEdit::textChanged, this, [this] {
-        apply_find();
+        try {
+            apply_find();
+        } catch (const std::exception& error) {
+            // Nothing leaves the slot: the findings stay all shown.
+            std::cerr << "Similar Words: Find: " << error.what() << '\n';
+            model_->show_only(std::nullopt);
+        }
         show_summary();
     });
     return narrowing;
