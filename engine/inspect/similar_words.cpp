@@ -166,19 +166,13 @@ RawFindings letter_groups(const WordTable& table, const SimilarSearch& search) {
     return found;
 }
 
-// Runs work(from, to) on `threads` threads over equal ranges of [0, n).
-template <typename Work>
-void for_ranges(std::size_t n, unsigned threads, Work&& work) {
-    run_tasks(threads, [&](std::size_t t) { work(n * t / threads, n * (t + 1) / threads); });
-}
-
 // By table row, 1 for each of `rows` that the reference has; empty without a reference.
 std::vector<std::uint8_t> reference_flags(const WordTable& table,
                                           const std::vector<std::uint32_t>& rows,
                                           const SimilarSearch& search) {
     if (search.reference == nullptr) return {};
     std::vector<std::uint8_t> flags(table.row_count(), 0);
-    for_ranges(rows.size(), search.threads, [&](std::size_t from, std::size_t to) {
+    run_in_ranges(rows.size(), search.threads, [&](std::size_t from, std::size_t to) {
         std::string scratch;
         for (std::size_t i = from; i < to; ++i)
             flags[rows[i]] = search.reference->has(table.word(rows[i]), scratch) ? 1 : 0;
@@ -276,7 +270,7 @@ SimilarFindings arrange_pairs(const WordTable& table, std::vector<std::uint64_t>
     }();
     std::vector<std::uint64_t> counts(ranks.size());  // by rank
     std::vector<std::uint8_t> found_by_rank(found.empty() ? 0 : ranks.size());
-    for_ranges(ranks.size(), threads, [&](std::size_t from, std::size_t to) {
+    run_in_ranges(ranks.size(), threads, [&](std::size_t from, std::size_t to) {
         for (std::size_t r = from; r < to; ++r) {
             const std::uint32_t row = ranks.row_at(static_cast<std::uint32_t>(r));
             counts[r] = table.row(row).count;
@@ -308,7 +302,7 @@ SimilarFindings arrange_pairs(const WordTable& table, std::vector<std::uint64_t>
     const int total_bits = 64 - 2 * rank_bits;
     const std::uint64_t rank_mask = (std::uint64_t{1} << rank_bits) - 1;
     if (total_bits > 0 && static_cast<int>(std::bit_width(most)) <= total_bits) {
-        for_ranges(pairs.size(), threads, [&](std::size_t from, std::size_t to) {
+        run_in_ranges(pairs.size(), threads, [&](std::size_t from, std::size_t to) {
             for (std::size_t i = from; i < to; ++i) {
                 pairs[i] = (most - total(pairs[i])) << (2 * rank_bits) |
                            (pairs[i] >> 32) << rank_bits | static_cast<std::uint32_t>(pairs[i]);
@@ -316,7 +310,7 @@ SimilarFindings arrange_pairs(const WordTable& table, std::vector<std::uint64_t>
         });
         std::vector<std::uint64_t>().swap(counts);  // the keys hold the totals now
         sort_values(pairs, threads);
-        for_ranges(pairs.size(), threads, [&](std::size_t from, std::size_t to) {
+        run_in_ranges(pairs.size(), threads, [&](std::size_t from, std::size_t to) {
             for (std::size_t i = from; i < to; ++i)
                 pairs[i] = ((pairs[i] >> rank_bits) & rank_mask) << 32 | (pairs[i] & rank_mask);
         });
@@ -328,7 +322,7 @@ SimilarFindings arrange_pairs(const WordTable& table, std::vector<std::uint64_t>
     }
     pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());  // found more than once
     // From ranks back to rows, in place.
-    for_ranges(pairs.size(), threads, [&](std::size_t from, std::size_t to) {
+    run_in_ranges(pairs.size(), threads, [&](std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i) {
             pairs[i] = std::uint64_t{ranks.row_at(static_cast<std::uint32_t>(pairs[i] >> 32))}
                            << 32 |
@@ -393,7 +387,7 @@ FindingSearch::Found FindingSearch::find(std::string_view text, unsigned threads
     threads = std::max(1u, threads);
     const std::string lowered_text = to_lower(text);
     std::vector<std::uint8_t> holds(lowered_.size(), 0);
-    for_ranges(lowered_.size(), threads, [&](std::size_t from, std::size_t to) {
+    run_in_ranges(lowered_.size(), threads, [&](std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i)
             holds[i] = lowered_[i].find(lowered_text) != std::string_view::npos ? 1 : 0;
     });

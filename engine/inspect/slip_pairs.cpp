@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <bit>
 
-#include "engine/inspect/digit_sort.h"
 #include "engine/support/byte_scan.h"
 #include "engine/support/huge_pages.h"
 #include "engine/support/parallel_tasks.h"
@@ -198,10 +197,8 @@ private:
     // Runs work(from, to) on every thread, over equal ranges of the buckets [first, last).
     template <typename Work>
     void for_bucket_ranges(std::size_t first, std::size_t last, Work&& work) {
-        const std::size_t n = last - first;
-        run_tasks(layout_.threads, [&](std::size_t t) {
-            work(first + n * t / layout_.threads, first + n * (t + 1) / layout_.threads);
-        });
+        run_in_ranges(last - first, layout_.threads,
+                      [&](std::size_t from, std::size_t to) { work(first + from, first + to); });
     }
 
     std::size_t pass_size(std::size_t first, std::size_t last) const {
@@ -277,7 +274,7 @@ private:
     }
 
     // The pairs of every pass in one vector, each part let go once copied. A pair that shares
-    // several entries (its words differ by a swap) is there once for each.
+    // several entries (its words differ by a swap, or hashes collide) is there once for each.
     std::vector<std::uint64_t> merged() {
         std::vector<std::size_t> offsets{0};
         for (const std::vector<std::uint64_t>& part : found_)

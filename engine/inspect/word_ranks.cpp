@@ -14,12 +14,6 @@ namespace {
 
 using Head = WordRanks::Head;
 
-// Runs work(from, to) on `threads` threads over equal ranges of [0, n).
-template <typename Work>
-void for_ranges(std::size_t n, unsigned threads, Work&& work) {
-    run_tasks(threads, [&](std::size_t t) { work(n * t / threads, n * (t + 1) / threads); });
-}
-
 std::uint64_t head_of(std::string_view key) noexcept {
     std::uint64_t head = 0;
     for (std::size_t i = 0; i < 8; ++i)
@@ -65,7 +59,7 @@ WordRanks::WordRanks(const WordTable& table, std::vector<std::uint32_t> rows, un
     : rank_(table.row_count(), 0) {
     threads = std::max(1u, threads);
     sort_rows(table, std::move(rows), threads);
-    for_ranges(rows_.size(), threads, [&](std::size_t from, std::size_t to) {
+    run_in_ranges(rows_.size(), threads, [&](std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i) rank_[rows_[i]] = static_cast<std::uint32_t>(i);
     });
 }
@@ -75,7 +69,7 @@ WordRanks::WordRanks(const WordTable& table, std::vector<std::uint32_t> rows, un
 void WordRanks::sort_rows(const WordTable& table, std::vector<std::uint32_t> rows,
                           unsigned threads) {
     std::vector<Head> heads(rows.size());
-    for_ranges(rows.size(), threads, [&](std::size_t from, std::size_t to) {
+    run_in_ranges(rows.size(), threads, [&](std::size_t from, std::size_t to) {
         std::string key;
         std::string scratch;
         for (std::size_t i = from; i < to; ++i) {
@@ -92,7 +86,7 @@ void WordRanks::sort_rows(const WordTable& table, std::vector<std::uint32_t> row
         },
         threads);
     // Each thread takes the tied runs that start in its share.
-    for_ranges(heads.size(), threads, [&](std::size_t from, std::size_t to) {
+    run_in_ranges(heads.size(), threads, [&](std::size_t from, std::size_t to) {
         TieSorter ties;
         std::size_t i = from;
         while (i > 0 && i < to && heads[i].bytes == heads[i - 1].bytes) ++i;
@@ -104,7 +98,7 @@ void WordRanks::sort_rows(const WordTable& table, std::vector<std::uint32_t> row
         }
     });
     rows_.resize(heads.size());
-    for_ranges(heads.size(), threads, [&](std::size_t from, std::size_t to) {
+    run_in_ranges(heads.size(), threads, [&](std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i) rows_[i] = heads[i].row;
     });
 }
