@@ -21,6 +21,7 @@
 #include <exception>
 #include <iostream>
 
+#include "engine/file/csv_format.h"
 #include "engine/inspect/list_comparison.h"
 #include "ui/tools/reference_shelf.h"
 #include "ui/tools/similar_words/finding_words_model.h"
@@ -139,7 +140,7 @@ QWidget* SimilarWordsWindow::build_narrowing() {
     row->addWidget(new QLabel(QStringLiteral("Shortest word")));
     min_length_ = new QSpinBox;
     min_length_->setObjectName("similar_min_length");
-    min_length_->setRange(1, 9999);
+    min_length_->setRange(1, static_cast<int>(max_field_chars));  // the longest word there is
     min_length_->setValue(1);
     min_length_->setToolTip(QStringLiteral("Words of fewer characters take part in no finding"));
     row->addWidget(min_length_);
