@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "bench/driver_compare.h"
+#include "bench/driver_rules.h"
 #include "bench/driver_similar.h"
 #include "bench/driver_stats.h"
 #include "bench/read_failure_name.h"
@@ -37,7 +38,8 @@ constexpr const char* usage_text =
     "                     [--edit-steps N] [--stats] [--similar letters|slips]\n"
     "                     [--compare OTHER [--compare-match-case]\n"
     "                     [--compare-action remove-found|keep-found|add-missing]\n"
-    "                     [--compare-summary]]\n"
+    "                     [--compare-summary]] [--rule-... (below)] [--rules-summary]\n"
+    "                     [--rules-apply] [--rules-result OUT [--dice S]]\n"
     "\n"
     "Reads FILE (the clean-up question answered No) and prints '#cleanup BLANKS TABS', one\n"
     "line 'word<TAB>length<TAB>count' per table row in table order (the first N with --rows),\n"
@@ -103,6 +105,7 @@ struct DriverOptions {
     std::optional<SimilarKind> similar;
     bool help = false;
     bench::CompareOptions compare;
+    bench::RulesOptions rules;
 };
 
 CategoryFilter parse_filter(std::string_view text) {
@@ -132,6 +135,16 @@ template <typename Value>
 bool compare_option(std::string_view arg, Value& value, bench::CompareOptions& options) {
     try {
         return bench::parse_compare_option(arg, value, options);
+    } catch (const std::invalid_argument& e) {
+        throw UsageError(e.what());
+    }
+}
+
+// The Rules options, whose bad values are usage errors.
+template <typename Value>
+bool rules_option(std::string_view arg, Value& value, bench::RulesOptions& options) {
+    try {
+        return bench::parse_rules_option(arg, value, options);
     } catch (const std::invalid_argument& e) {
         throw UsageError(e.what());
     }
@@ -182,6 +195,7 @@ DriverOptions parse_arguments(int argc, char** argv) {
         } else if (arg == "--times") {
             o.times = true;
         } else if (compare_option(arg, value, o.compare)) {
+        } else if (rules_option(arg, value, o.rules)) {
         } else if (arg == "--stats") {
             o.stats = true;
         } else if (arg.starts_with("--") || have_path) {
@@ -194,6 +208,7 @@ DriverOptions parse_arguments(int argc, char** argv) {
     if (!have_path && !o.help) throw UsageError("no FILE given");
     try {
         bench::check_compare_options(o.compare);
+        bench::check_rules_options(o.rules);
     } catch (const std::invalid_argument& e) {
         throw UsageError(e.what());
     }
@@ -461,6 +476,11 @@ int run(const DriverOptions& o) {
         const auto report = [&](std::string_view name, double ms) { timer.report(name, ms); };
         if (!bench::run_comparison(o.compare, *stored, cache, refresh, report)) return 1;
     }
+    if (o.rules.wanted()) {
+        const auto refresh = [&] { table = cache.refresh(stored, o.alter, o.view, o.sort); };
+        const auto report = [&](std::string_view name, double ms) { timer.report(name, ms); };
+        if (!bench::run_rules(o.rules, table, o.sort, *stored, cache, refresh, report)) return 1;
+    }
     if (o.similar) return print_similar(o, cache, stored, table, timer) ? 0 : 1;
     // Kept before the timed interactions below, which replace the cache's working list.
     const std::shared_ptr<const WordList> working = cache.working_list();
@@ -508,6 +528,7 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::fputs(usage_text, stdout);
         std::fputs(bench::compare_usage_text, stdout);
+        std::fputs(bench::rules_usage_text, stdout);
         return 0;
     }
     try {

@@ -178,7 +178,7 @@ private:
                 });
             case RuleKind::Count:
                 return take_unless(kind, [&](std::uint32_t row, unsigned) {
-                    return table_.row(row).count >= *n.min_count;
+                    return table_.count(row) >= *n.min_count;
                 });
             case RuleKind::Keep:
             case RuleKind::Drop:
@@ -225,7 +225,7 @@ private:
             }
             result_.taken_by[row] = static_cast<std::uint8_t>(1 + static_cast<unsigned>(kind));
             ++outcome.words;
-            outcome.occurrences += table_.row(row).count;
+            outcome.occurrences += table_.count(row);
         }
         alive_.resize(kept);
     }
@@ -263,13 +263,32 @@ private:
     void take_sorted_neighbours(RuleKind kind, bool suffixes) {
         const std::vector<std::uint32_t> sorted =
             sorted_alive(suffixes ? ByteOrder::Reversed : ByteOrder::Forward);
+        const std::vector<std::string_view>& word = words();
         std::vector<std::uint8_t> taken_row(table_.row_count(), 0);
-        for (std::size_t i = 0; i + 1 < sorted.size(); ++i) {
-            const std::string_view word = table_.word(sorted[i]);
-            const std::string_view next = table_.word(sorted[i + 1]);
-            taken_row[sorted[i]] = suffixes ? next.ends_with(word) : next.starts_with(word);
-        }
+        const std::size_t parts = part_count(sorted.size());
+        run_tasks(parts, [&](std::size_t p) {
+            const std::size_t end = std::min(sorted.size() * (p + 1) / parts, sorted.size() - 1);
+            for (std::size_t i = sorted.size() * p / parts; i < end; ++i) {
+                const std::string_view w = word[sorted[i]];
+                const std::string_view next = word[sorted[i + 1]];
+                taken_row[sorted[i]] = suffixes ? next.ends_with(w) : next.starts_with(w);
+            }
+        });
         take_rows(kind, taken_row);
+    }
+
+    // Every row's word, looked up once: the table finds a row's word through its order.
+    const std::vector<std::string_view>& words() {
+        if (words_.size() != table_.row_count()) {
+            words_.resize(table_.row_count());
+            const std::size_t parts = part_count(words_.size());
+            run_tasks(parts, [&](std::size_t p) {
+                const std::size_t end = words_.size() * (p + 1) / parts;
+                for (std::size_t r = words_.size() * p / parts; r < end; ++r)
+                    words_[r] = table_.word(r);
+            });
+        }
+        return words_;
     }
 
     // Takes the rows marked in a per-row array.
@@ -286,7 +305,8 @@ private:
                           [&](std::uint32_t row) { return result_.taken_by[row] != 0; });
             return forward_sorted_;
         }
-        std::vector<std::uint32_t> sorted = sort_rows_by_bytes(table_, alive_, order, run_.threads);
+        std::vector<std::uint32_t> sorted =
+            sort_rows_by_bytes(words(), alive_, order, run_.threads);
         if (order == ByteOrder::Forward) forward_sorted_ = sorted;
         return sorted;
     }
@@ -325,14 +345,15 @@ private:
     // run, as no other word has its whole self as its first K code points.
     void take_shared_prefixes(std::uint64_t k) {
         const std::vector<std::uint32_t> sorted = sorted_alive(ByteOrder::Forward);
+        const std::vector<std::string_view>& word = words();
         priority();
         std::vector<std::uint8_t> taken_row(table_.row_count(), 0);
         for (std::size_t i = 0; i < sorted.size();) {
-            const auto [bytes, long_enough] = leading_code_points(table_.word(sorted[i]), k);
-            const std::string_view head = table_.word(sorted[i]).substr(0, bytes);
+            const auto [bytes, long_enough] = leading_code_points(word[sorted[i]], k);
+            const std::string_view head = word[sorted[i]].substr(0, bytes);
             std::size_t j = i + 1;
             if (long_enough) {
-                while (j < sorted.size() && table_.word(sorted[j]).starts_with(head)) ++j;
+                while (j < sorted.size() && word[sorted[j]].starts_with(head)) ++j;
             }
             std::size_t first = i;
             for (std::size_t m = i + 1; m < j; ++m) {
@@ -354,18 +375,38 @@ private:
         take_rows(RuleKind::Top, taken_row);
     }
 
+    // The totals and figures of the rows that remain, summed in parts.
     void finish() {
-        result_.remaining_words = alive_.size();
-        std::uint64_t lengths = 0;
-        std::uint64_t shortest = std::numeric_limits<std::uint64_t>::max();
-        for (const std::uint32_t row : alive_) {
-            const WordRow r = table_.row(row);
-            result_.remaining_occurrences += r.count;
-            lengths += r.length;
-            shortest = std::min(shortest, r.length);
+        struct Sums {
+            std::uint64_t occurrences = 0, lengths = 0;
+            std::uint64_t shortest = std::numeric_limits<std::uint64_t>::max();
+        };
+        const std::size_t parts = part_count(alive_.size());
+        std::vector<Sums> sums(parts);
+        run_tasks(parts, [&](std::size_t p) {
+            Sums& s = sums[p];
+            const std::size_t end = alive_.size() * (p + 1) / parts;
+            for (std::size_t i = alive_.size() * p / parts; i < end; ++i) {
+                const WordRow r = table_.row(alive_[i]);
+                s.occurrences += r.count;
+                s.lengths += r.length;
+                s.shortest = std::min(s.shortest, r.length);
+            }
+        });
+        Sums all;
+        for (const Sums& s : sums) {
+            all.occurrences += s.occurrences;
+            all.lengths += s.lengths;
+            all.shortest = std::min(all.shortest, s.shortest);
         }
-        if (alive_.empty()) return;
-        result_.figures = passphrase_figures(alive_.size(), lengths, shortest);
+        result_.remaining_words = alive_.size();
+        result_.remaining_occurrences = all.occurrences;
+        if (!alive_.empty())
+            result_.figures = passphrase_figures(alive_.size(), all.lengths, all.shortest);
+    }
+
+    std::size_t part_count(std::size_t rows) const {
+        return std::min<std::size_t>(run_.threads, parts_for(rows, kMinRowsPerPart));
     }
 
     const WordTable& table_;
@@ -373,6 +414,7 @@ private:
     RulesRun run_;
     RulesResult& result_;
     RulePatterns patterns_;
+    std::vector<std::string_view> words_;        // per row, once asked for
     std::vector<std::uint32_t> alive_;           // rows still there, ascending
     std::vector<std::uint32_t> forward_sorted_;  // rows in byte order, once built
     std::vector<std::uint32_t> priority_;        // every row in the priority order

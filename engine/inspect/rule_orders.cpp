@@ -10,6 +10,7 @@
 
 #include "engine/counting/word_counting.h"
 #include "engine/orders/word_orders.h"
+#include "engine/support/huge_pages.h"
 #include "engine/support/parallel_tasks.h"
 #include "engine/table/word_table_cache.h"
 
@@ -43,33 +44,53 @@ bool bytes_before(std::string_view a, std::string_view b, ByteOrder order) noexc
 
 }  // namespace
 
-std::vector<std::uint32_t> sort_rows_by_bytes(const WordTable& table,
+std::vector<std::uint32_t> sort_rows_by_bytes(std::span<const std::string_view> words,
                                               std::span<const std::uint32_t> rows, ByteOrder order,
                                               unsigned threads) {
-    // Bucketed by the first byte, then each part sorts its run of buckets.
-    std::vector<std::size_t> starts(257, 0);
-    std::vector<std::uint64_t> keys(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        keys[i] = head_key(table.word(rows[i]), order);
-        ++starts[(keys[i] >> 56) + 1];
+    // Bucketed by the first byte, each part counting and then placing its own stretch of rows;
+    // then each part sorts a run of buckets.
+    constexpr std::size_t kBuckets = 256;
+    const std::size_t n = rows.size();
+    const std::size_t parts = std::max<std::size_t>(1, std::min<std::size_t>(threads, n / 4096));
+    const auto stretch = [&](std::size_t p) { return n * p / parts; };
+    std::vector<Head> unsorted = populated_vector<std::vector<Head>>(n, threads);
+    std::vector<std::array<std::size_t, kBuckets>> counts(parts);
+    run_tasks(parts, [&](std::size_t p) {
+        counts[p].fill(0);
+        for (std::size_t i = stretch(p); i < stretch(p + 1); ++i) {
+            unsorted[i] = {head_key(words[rows[i]], order), rows[i]};
+            ++counts[p][unsorted[i].key >> 56];
+        }
+    });
+    std::vector<std::size_t> starts(kBuckets + 1, 0);
+    for (std::size_t b = 0; b < kBuckets; ++b) {
+        starts[b + 1] = starts[b];
+        for (std::size_t p = 0; p < parts; ++p) {
+            const std::size_t c = counts[p][b];
+            counts[p][b] = starts[b + 1];  // now where part p places its first row of bucket b
+            starts[b + 1] += c;
+        }
     }
-    for (std::size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
-    std::vector<Head> heads(rows.size());
-    std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
-    for (std::size_t i = 0; i < rows.size(); ++i) heads[next[keys[i] >> 56]++] = {keys[i], rows[i]};
-    std::vector<std::uint64_t>().swap(keys);
+    std::vector<Head> heads = populated_vector<std::vector<Head>>(n, threads);
+    run_tasks(parts, [&](std::size_t p) {
+        for (std::size_t i = stretch(p); i < stretch(p + 1); ++i)
+            heads[counts[p][unsorted[i].key >> 56]++] = unsorted[i];
+    });
+    std::vector<Head>().swap(unsorted);
     const std::vector<std::size_t> firsts = bucket_bounds(starts, std::max(1u, threads));
+    std::vector<std::uint32_t> sorted = populated_vector<std::vector<std::uint32_t>>(n, threads);
     run_tasks(firsts.size() - 1, [&](std::size_t part) {
         const auto before = [&](const Head& a, const Head& b) {
             if (a.key != b.key) return a.key < b.key;
-            return bytes_before(table.word(a.row), table.word(b.row), order);
+            return bytes_before(words[a.row], words[b.row], order);
         };
-        for (std::size_t b = firsts[part]; b < firsts[part + 1]; ++b)
-            std::sort(heads.begin() + static_cast<std::ptrdiff_t>(starts[b]),
-                      heads.begin() + static_cast<std::ptrdiff_t>(starts[b + 1]), before);
+        for (std::size_t b = firsts[part]; b < firsts[part + 1]; ++b) {
+            const auto begin = heads.begin() + static_cast<std::ptrdiff_t>(starts[b]);
+            const auto end = heads.begin() + static_cast<std::ptrdiff_t>(starts[b + 1]);
+            std::sort(begin, end, before);
+            for (std::size_t i = starts[b]; i < starts[b + 1]; ++i) sorted[i] = heads[i].row;
+        }
     });
-    std::vector<std::uint32_t> sorted(heads.size());
-    for (std::size_t i = 0; i < heads.size(); ++i) sorted[i] = heads[i].row;
     return sorted;
 }
 
@@ -102,9 +123,9 @@ std::vector<std::uint32_t> priority_order(const WordTable& table, unsigned threa
     }
     // A stable ascending sort of (most - count) over the Word order.
     std::uint64_t most = 0;
-    for (const std::uint32_t row : by_word) most = std::max(most, table.row(row).count);
+    for (const std::uint32_t row : by_word) most = std::max(most, table.count(row));
     std::vector<std::uint64_t> fewer(by_word.size());
-    for (std::size_t i = 0; i < by_word.size(); ++i) fewer[i] = most - table.row(by_word[i]).count;
+    for (std::size_t i = 0; i < by_word.size(); ++i) fewer[i] = most - table.count(by_word[i]);
     std::vector<std::uint32_t> order = order_by_value(fewer).order;
     for (std::uint32_t& at : order) at = by_word[at];
     return order;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace tessary {
@@ -16,8 +17,9 @@ enum class ByteOrder {
     Reversed,  // the words' bytes from the last
 };
 
-// `rows` of `table` sorted by their words' bytes (unsigned), in parts at once.
-std::vector<std::uint32_t> sort_rows_by_bytes(const WordTable& table,
+// `rows` sorted by their words' bytes (unsigned), in parts at once; `words` holds each row's
+// word.
+std::vector<std::uint32_t> sort_rows_by_bytes(std::span<const std::string_view> words,
                                               std::span<const std::uint32_t> rows, ByteOrder order,
                                               unsigned threads);
 

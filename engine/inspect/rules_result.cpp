@@ -49,6 +49,7 @@ WordList remaining_words(const WordTable& table, const RulesResult& result, unsi
 
 WordList taken_words(const WordTable& table, const RulesResult& result) {
     WordList words;
+    words.reserve(result.taken_words(), 0);
     for (std::size_t row = 0; row < table.row_count(); ++row) {
         if (result.taken_by[row] != 0) words.push_back(table.word(row));
     }
