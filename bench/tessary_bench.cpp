@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "bench/driver_compare.h"
+#include "bench/driver_replace.h"
 #include "bench/driver_rules.h"
 #include "bench/driver_similar.h"
 #include "bench/driver_stats.h"
@@ -38,7 +39,9 @@ constexpr const char* usage_text =
     "                     [--edit-steps N] [--stats] [--similar letters|slips]\n"
     "                     [--compare OTHER [--compare-match-case]\n"
     "                     [--compare-action remove-found|keep-found|add-missing]\n"
-    "                     [--compare-summary]] [--rule-... (below)] [--rules-summary]\n"
+    "                     [--compare-summary]]\n"
+    "                     [--replace PATTERN REPLACEMENT [--replace-match-case]\n"
+    "                     [--replace-summary]] [--rule-... (below)] [--rules-summary]\n"
     "                     [--rules-apply] [--rules-result OUT [--dice S]]\n"
     "\n"
     "Reads FILE (the clean-up question answered No) and prints '#cleanup BLANKS TABS', one\n"
@@ -106,6 +109,7 @@ struct DriverOptions {
     bool help = false;
     bench::CompareOptions compare;
     bench::RulesOptions rules;
+    bench::ReplaceOptions replace;
 };
 
 CategoryFilter parse_filter(std::string_view text) {
@@ -196,6 +200,7 @@ DriverOptions parse_arguments(int argc, char** argv) {
             o.times = true;
         } else if (compare_option(arg, value, o.compare)) {
         } else if (rules_option(arg, value, o.rules)) {
+        } else if (bench::parse_replace_option(arg, value, o.replace)) {
         } else if (arg == "--stats") {
             o.stats = true;
         } else if (arg.starts_with("--") || have_path) {
@@ -209,6 +214,7 @@ DriverOptions parse_arguments(int argc, char** argv) {
     try {
         bench::check_compare_options(o.compare);
         bench::check_rules_options(o.rules);
+        bench::check_replace_options(o.replace);
     } catch (const std::invalid_argument& e) {
         throw UsageError(e.what());
     }
@@ -470,17 +476,18 @@ int run(const DriverOptions& o) {
     WordTableCache cache;
     WordTable table = o.times ? timed_refresh(cache, stored, o, timer)
                               : cache.refresh(stored, o.alter, o.view, o.sort);
-    if (!o.compare.path.empty()) {
-        // The comparison's action edits the stored list before the table is printed or saved.
-        const auto refresh = [&] { table = cache.refresh(stored, o.alter, o.view, o.sort); };
-        const auto report = [&](std::string_view name, double ms) { timer.report(name, ms); };
-        if (!bench::run_comparison(o.compare, *stored, cache, refresh, report)) return 1;
-    }
-    if (o.rules.wanted()) {
-        const auto refresh = [&] { table = cache.refresh(stored, o.alter, o.view, o.sort); };
-        const auto report = [&](std::string_view name, double ms) { timer.report(name, ms); };
-        if (!bench::run_rules(o.rules, table, o.sort, *stored, cache, refresh, report)) return 1;
-    }
+    // The comparison's action and the replace edit the stored list before the table is
+    // printed or saved.
+    const auto refresh = [&] { table = cache.refresh(stored, o.alter, o.view, o.sort); };
+    const auto report = [&](std::string_view name, double ms) { timer.report(name, ms); };
+    if (!o.compare.path.empty() &&
+        !bench::run_comparison(o.compare, *stored, cache, refresh, report))
+        return 1;
+    if (o.replace.pattern && !bench::run_replace(o.replace, *stored, cache, table, refresh, report))
+        return 1;
+    if (o.rules.wanted() &&
+        !bench::run_rules(o.rules, table, o.sort, *stored, cache, refresh, report))
+        return 1;
     if (o.similar) return print_similar(o, cache, stored, table, timer) ? 0 : 1;
     // Kept before the timed interactions below, which replace the cache's working list.
     const std::shared_ptr<const WordList> working = cache.working_list();
@@ -530,6 +537,7 @@ int main(int argc, char** argv) {
         std::fputs(usage_text, stdout);
         std::fputs(bench::compare_usage_text, stdout);
         std::fputs(bench::rules_usage_text, stdout);
+        std::fputs(bench::replace_usage_text, stdout);
         return 0;
     }
     try {

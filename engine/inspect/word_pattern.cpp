@@ -29,7 +29,8 @@ void utf8_to_utf16(std::string_view utf8, std::vector<char16_t>& out) {
     int32_t length = 0;
     u_strFromUTF8(out.data(), static_cast<int32_t>(out.size()), &length, utf8.data(),
                   static_cast<int32_t>(utf8.size()), &status);
-    if (U_FAILURE(status)) throw std::runtime_error("a word is not valid UTF-8");
+    if (U_FAILURE(status))
+        throw std::runtime_error("a pattern, replacement or word is not valid UTF-8");
     out.resize(static_cast<std::size_t>(length));
 }
 
@@ -74,7 +75,7 @@ PatternTimedOut::PatternTimedOut(std::string_view word)
     : std::runtime_error("the pattern took too long on the word \"" + std::string(word) + "\""),
       word_(word) {}
 
-PatternReplacementError::PatternReplacementError(std::string icu_message)
+PatternReplacementError::PatternReplacementError(const std::string& icu_message)
     : std::runtime_error("the replacement does not fit the pattern: " + icu_message) {}
 
 WordPattern::WordPattern(std::string_view pattern, bool match_case, std::int32_t time_limit)

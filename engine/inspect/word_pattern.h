@@ -45,7 +45,7 @@ private:
 // names no group; found only when a word matches. what() gives ICU's name of the error.
 class PatternReplacementError : public std::runtime_error {
 public:
-    explicit PatternReplacementError(std::string icu_message);
+    explicit PatternReplacementError(const std::string& icu_message);
 };
 
 class PatternMatcher;

@@ -98,6 +98,9 @@ public:
     std::uint64_t stored_generation() const noexcept;
 
 private:
+    // stored_edited for `step` without the steps after it.
+    void stored_edited_alone(const EditStep& step, bool undone);
+
     struct State;
     std::unique_ptr<State> state_;
 };

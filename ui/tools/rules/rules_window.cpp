@@ -27,6 +27,7 @@
 #include "ui/shared/busy_cursor.h"
 #include "ui/shared/long_work.h"
 #include "ui/shared/same_file.h"
+#include "ui/shared/yes_no_box.h"
 #include "ui/tools/tool_host.h"
 #include "ui/tools/tool_kinds.h"
 #include "ui/tools/tool_work.h"
@@ -110,14 +111,7 @@ RulesWindow::RulesWindow(ToolHost& host) : InspectTool(host, kTitle), work_(new 
 }
 
 void RulesWindow::install_default_questions() {
-    ask_yes_no = [this](const QString& message) {
-        NormalCursor cursor;
-        QMessageBox box(QMessageBox::Question, kTitle, message, QMessageBox::Yes | QMessageBox::No,
-                        this);
-        box.setDefaultButton(QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::No);
-        return box.exec() == QMessageBox::Yes;
-    };
+    ask_yes_no = [this](const QString& message) { return ask_yes_no_box(this, kTitle, message); };
     ask_save_path = [this](const QString& suggested) {
         NormalCursor cursor;
         // The dialog asks before it names an existing file.
