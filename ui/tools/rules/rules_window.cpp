@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <utility>
@@ -68,12 +69,12 @@ QString figures_text(const RulesResult& result) {
                              ? QString("Clears the brute-force line: 26^%1 \u2265 %2 words.")
                              : QString("Below the brute-force line: 26^%1 < %2 words.");
     return QString(
-               "%1 bits per word, %2 bits per character, %3 bits per character of the shortest "
-               "word (%4 letters).\n")
+               "Bits per word: %1\nBits per character: %2\n"
+               "Bits per character of the shortest word (%3 letters): %4\n")
                .arg(f.bits_per_word, 0, 'f', 2)
                .arg(f.bits_per_character, 0, 'f', 2)
-               .arg(f.bits_per_shortest_character, 0, 'f', 2)
-               .arg(f.shortest) +
+               .arg(f.shortest)
+               .arg(f.bits_per_shortest_character, 0, 'f', 2) +
            line.arg(f.shortest).arg(number(result.remaining_words));
 }
 
@@ -108,6 +109,10 @@ RulesWindow::RulesWindow(ToolHost& host) : InspectTool(host, kTitle), work_(new 
         update_buttons();
     });
     update_buttons();
+    // Its size known before it is first placed, so that it is placed on the screen whole, with
+    // room for what the rules take.
+    adjustSize();
+    resize(std::max(width(), 900), height() + 20);
 }
 
 void RulesWindow::install_default_questions() {
@@ -149,9 +154,9 @@ QWidget* RulesWindow::build_rules() {
     auto* rules = new QWidget(this);
     auto* grid = new QGridLayout(rules);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 1);
     const int number_width = fontMetrics().horizontalAdvance("0000000") + 12;
-    const int pattern_width = fontMetrics().horizontalAdvance("0") * 22;
+    const int pattern_width = fontMetrics().horizontalAdvance("0") * 16;
     // Each row: the box with the rule's words, then its fields (each with its error), then
     // what it takes.
     struct Piece {

@@ -124,8 +124,8 @@ void RulesWindowTest::countsFollowTheFieldsAndTheTable() {
     QCOMPARE(r.remain(), QString("5 words remain (5 occurrences)"));
     // Five words of 4 to 7 letters: log2 5 = 2.32 bits, over a mean of 4.8 letters.
     QCOMPARE(r.window->figures_label()->text(),
-             QString("2.32 bits per word, 0.48 bits per character, 0.58 bits per character of "
-                     "the shortest word (4 letters).\nClears the brute-force line: 26^4 \u2265 5 "
+             QString("Bits per word: 2.32\nBits per character: 0.48\nBits per character of the "
+                     "shortest word (4 letters): 0.58\nClears the brute-force line: 26^4 \u2265 5 "
                      "words."));
     // A search in the main window narrows what the rules act on.
     QTest::keyClicks(r.h.app->search_box, "ca");
