@@ -1,26 +1,16 @@
 // The driver's Rules options (see driver_rules.h).
 #include "bench/driver_rules.h"
 
-#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <stdexcept>
 #include <utility>
 
+#include "bench/driver_stages.h"
 #include "engine/inspect/rules_result.h"
 
 namespace tessary::bench {
 namespace {
-
-template <typename Step>
-auto timed(std::string_view name, const RulesStageReport& report, Step&& step) {
-    const auto start = std::chrono::steady_clock::now();
-    auto result = step();
-    const std::chrono::duration<double, std::milli> elapsed =
-        std::chrono::steady_clock::now() - start;
-    report(name, elapsed.count());
-    return result;
-}
 
 // The option that turns each rule on, with the field its value goes to (none for a switch).
 struct RuleOption {
@@ -96,27 +86,6 @@ bool save_result(const RulesOptions& options, const WordTable& table, const Rule
     return false;
 }
 
-// The Remove with its refresh, then its undo, both timed, and the Remove again.
-void apply_remove(const WordTable& table, const RulesResult& result, WordList& stored,
-                  WordTableCache& cache, const std::function<void()>& refresh,
-                  const RulesStageReport& report) {
-    const EditStep step = timed("rules-apply", report, [&] {
-        EditStep done = remove_taken_words(stored, table, result);
-        cache.stored_edited(done, false);
-        refresh();
-        return done;
-    });
-    timed("rules-apply-undo", report, [&] {
-        undo_step(stored, step);
-        cache.stored_edited(step, true);
-        refresh();
-        return 0;
-    });
-    redo_step(stored, step);
-    cache.stored_edited(step, false);
-    refresh();
-}
-
 }  // namespace
 
 const char* const rules_usage_text =
@@ -173,7 +142,7 @@ void check_rules_options(const RulesOptions& options) {
 
 bool run_rules(const RulesOptions& options, const WordTable& table, const SortState& sort,
                WordList& stored, WordTableCache& cache, const std::function<void()>& refresh,
-               const RulesStageReport& report) {
+               const StageReport& report) {
     const bool in_word_order = sort == SortState{SortColumn::Word, SortOrder::Asc};
     const RulesResult result = timed("rules", report, [&] {
         return evaluate_rules(
@@ -184,7 +153,11 @@ bool run_rules(const RulesOptions& options, const WordTable& table, const SortSt
     if (options.summary) print_summary(result);
     if (!options.result_path.empty() && !save_result(options, table, result, in_word_order))
         return false;
-    if (options.apply) apply_remove(table, result, stored, cache, refresh, report);
+    if (options.apply) {
+        time_edit_and_undo(
+            "rules-apply", [&] { return remove_taken_words(stored, table, result); }, stored, cache,
+            refresh, report);
+    }
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "bench/driver_stages.h"
 #include "engine/inspect/list_rules.h"
 #include "engine/stored/word_list.h"
 #include "engine/table/word_table_cache.h"
@@ -39,8 +40,6 @@ bool parse_rules_option(std::string_view arg, const std::function<std::string_vi
 // Throws std::invalid_argument when --dice comes without --rules-result.
 void check_rules_options(const RulesOptions& options);
 
-using RulesStageReport = std::function<void(std::string_view name, double milliseconds)>;
-
 // Evaluates the rules on `table` (shown with `sort`), reports the stage "rules", prints the
 // summary, saves the result and applies the Remove to `stored` ("rules-apply", then its undo
 // "rules-apply-undo", after which it is applied again), calling `refresh` after each change of
@@ -48,6 +47,6 @@ using RulesStageReport = std::function<void(std::string_view name, double millis
 // the message on standard error and nothing written, when Save Result is refused or fails.
 bool run_rules(const RulesOptions& options, const WordTable& table, const SortState& sort,
                WordList& stored, WordTableCache& cache, const std::function<void()>& refresh,
-               const RulesStageReport& report);
+               const StageReport& report);
 
 }  // namespace tessary::bench
