@@ -469,9 +469,10 @@ unsigned rules_threads(std::size_t rows) {
 
 std::uint64_t rules_memory_estimate(const WordTable& table, const RuleSettings& settings) {
     const std::uint64_t rows = table.row_count();
-    // Per row: the marks, the rows still there, the priority order with its places and its
-    // sort, a byte order with its heads, and the copy of the words the Word order sorts.
-    std::uint64_t bytes = rows * 96 + rows * 24;
+    // Per row: the marks, the rows still there, each row's word, a byte order with its heads,
+    // the priority order with its places and its sort, and the copy of the words (with their
+    // sort keys) that the Word order sorts when the table is not in it.
+    std::uint64_t bytes = rows * 160;
     if (settings.is_on(RuleKind::TwoSlips)) {
         // The index is searched in passes of a bounded size; the pairs and their neighbour
         // lists grow with the rows.
