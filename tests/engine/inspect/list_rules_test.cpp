@@ -308,6 +308,24 @@ TEST(ListRules, BadFieldsAreReportedAndTheirRulesTakeNothing) {
     EXPECT_NE(message.find("U_REGEX_MISMATCHED_PAREN"), std::string::npos) << message;
 }
 
+TEST(ListRules, APatternThatRunsTooLongStopsItsRuleOnly) {
+    // Nested repeats on a long run of one letter that ends in no match backtrack without end.
+    const auto s = shown({"ab", std::string(40, 'a') + "!", "b", "abc"}, {}, {}, {});
+    for (const unsigned threads : {1u, 2u}) {
+        RuleSettings settings;
+        settings.set_on(RuleKind::Drop);
+        settings.drop_pattern = "^(a+)+$";
+        settings.set_on(RuleKind::NoPrefix);
+        const RulesResult result = evaluate_rules(s->table, settings, {.threads = threads});
+        EXPECT_EQ(result.of(RuleKind::Drop).words, 0u);
+        EXPECT_NE(result.of(RuleKind::Drop).error.find("took too long"), std::string::npos)
+            << result.of(RuleKind::Drop).error;
+        EXPECT_FALSE(result.field_errors.any());
+        EXPECT_EQ(result.of(RuleKind::NoPrefix).words, 1u);  // "ab", a prefix of "abc"
+        EXPECT_EQ(result.remaining_words, 3u);
+    }
+}
+
 TEST(ListRules, NumbersMayHaveSpacesAndThousandsCommas) {
     const auto s = shown({"a", "b", "c"}, {}, {}, {});
     RuleSettings settings;
