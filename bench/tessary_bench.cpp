@@ -17,6 +17,7 @@
 
 #include "bench/driver_compare.h"
 #include "bench/driver_replace.h"
+#include "bench/driver_rules.h"
 #include "bench/driver_similar.h"
 #include "bench/driver_stats.h"
 #include "bench/read_failure_name.h"
@@ -41,7 +42,8 @@ constexpr const char* usage_text =
     "                     [--compare-action remove-found|keep-found|add-missing]\n"
     "                     [--compare-summary]]\n"
     "                     [--replace PATTERN REPLACEMENT [--replace-match-case]\n"
-    "                     [--replace-summary]]\n"
+    "                     [--replace-summary]] [--rule-... (below)] [--rules-summary]\n"
+    "                     [--rules-apply] [--rules-result OUT [--dice S]]\n"
     "\n"
     "Reads FILE (the clean-up question answered No) and prints '#cleanup BLANKS TABS', one\n"
     "line 'word<TAB>length<TAB>count' per table row in table order (the first N with --rows),\n"
@@ -107,6 +109,7 @@ struct DriverOptions {
     SimilarOptions similar;
     bool help = false;
     bench::CompareOptions compare;
+    bench::RulesOptions rules;
     bench::ReplaceOptions replace;
 };
 
@@ -138,6 +141,16 @@ bool tool_option(std::string_view arg, Value& value, DriverOptions& options) {
     try {
         return bench::parse_compare_option(arg, value, options.compare) ||
                parse_similar_option(arg, value, options.similar);
+    } catch (const std::invalid_argument& e) {
+        throw UsageError(e.what());
+    }
+}
+
+// The Rules options, whose bad values are usage errors.
+template <typename Value>
+bool rules_option(std::string_view arg, Value& value, bench::RulesOptions& options) {
+    try {
+        return bench::parse_rules_option(arg, value, options);
     } catch (const std::invalid_argument& e) {
         throw UsageError(e.what());
     }
@@ -185,6 +198,7 @@ DriverOptions parse_arguments(int argc, char** argv) {
         } else if (arg == "--times") {
             o.times = true;
         } else if (tool_option(arg, value, o)) {
+        } else if (rules_option(arg, value, o.rules)) {
         } else if (bench::parse_replace_option(arg, value, o.replace)) {
         } else if (arg == "--stats") {
             o.stats = true;
@@ -199,6 +213,7 @@ DriverOptions parse_arguments(int argc, char** argv) {
     try {
         bench::check_compare_options(o.compare);
         check_similar_options(o.similar);
+        bench::check_rules_options(o.rules);
         bench::check_replace_options(o.replace);
     } catch (const std::invalid_argument& e) {
         throw UsageError(e.what());
@@ -475,6 +490,9 @@ int run(const DriverOptions& o) {
         return 1;
     if (o.replace.pattern && !bench::run_replace(o.replace, *stored, cache, table, refresh, report))
         return 1;
+    if (o.rules.wanted() &&
+        !bench::run_rules(o.rules, table, o.sort, *stored, cache, refresh, report))
+        return 1;
     if (o.similar.kind)
         return print_similar(o, cache, stored, table, reference.get(), timer) ? 0 : 1;
     // Kept before the timed interactions below, which replace the cache's working list.
@@ -525,6 +543,7 @@ int main(int argc, char** argv) {
         std::fputs(usage_text, stdout);
         std::fputs(bench::compare_usage_text, stdout);
         std::fputs(similar_usage_text, stdout);
+        std::fputs(bench::rules_usage_text, stdout);
         std::fputs(bench::replace_usage_text, stdout);
         return 0;
     }

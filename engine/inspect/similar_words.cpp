@@ -320,7 +320,6 @@ SimilarFindings arrange_pairs(const WordTable& table, std::vector<std::uint64_t>
             return a < b;
         });
     }
-    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());  // found more than once
     // From ranks back to rows, in place.
     run_in_ranges(pairs.size(), threads, [&](std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i) {

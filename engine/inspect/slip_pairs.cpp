@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <span>
 
+#include "engine/inspect/digit_sort.h"
 #include "engine/support/byte_scan.h"
 #include "engine/support/huge_pages.h"
 #include "engine/support/parallel_tasks.h"
@@ -97,10 +99,28 @@ int bucket_bits_for(std::size_t rows) {
     return std::clamp(bits, 8, 22);
 }
 
+// The words searched: every row of the table, or the rows of a subset, ascending.
+class SearchedWords {
+public:
+    SearchedWords(const WordTable& table, std::span<const std::uint32_t> rows)
+        : table_(table), rows_(rows), all_(rows.empty()) {}
+    std::size_t size() const noexcept { return all_ ? table_.row_count() : rows_.size(); }
+    std::uint32_t row(std::size_t i) const noexcept {
+        return all_ ? static_cast<std::uint32_t>(i) : rows_[i];
+    }
+    std::string_view word(std::size_t i) const noexcept { return table_.word(row(i)); }
+
+private:
+    const WordTable& table_;
+    std::span<const std::uint32_t> rows_;
+    bool all_;
+};
+
 class PairCollector {
 public:
-    PairCollector(const WordTable& table, bool skip_case_pairs, std::vector<std::uint64_t>& pairs)
-        : table_(table), skip_case_pairs_(skip_case_pairs), pairs_(pairs) {}
+    PairCollector(const SearchedWords& words, bool skip_case_pairs,
+                  std::vector<std::uint64_t>& pairs)
+        : words_(words), skip_case_pairs_(skip_case_pairs), pairs_(pairs) {}
 
     // One bucket's entries, sorted: each run of one hash gives its candidates.
     void search_bucket(std::uint64_t* begin, std::uint64_t* end) {
@@ -125,19 +145,19 @@ private:
     }
     void check(std::uint32_t a, std::uint32_t b) {
         if (a == b) return;
-        const std::string_view word_a = table_.word(a);
-        const std::string_view word_b = table_.word(b);
+        const std::string_view word_a = words_.word(a);
+        const std::string_view word_b = words_.word(b);
         if (!one_slip_apart(word_a, word_b)) return;
         if (skip_case_pairs_ && equal_lower_cased(word_a, word_b)) return;
-        const std::uint64_t low = std::min(a, b);
-        const std::uint64_t high = std::max(a, b);
+        const std::uint64_t low = words_.row(std::min(a, b));
+        const std::uint64_t high = words_.row(std::max(a, b));
         pairs_.push_back(low << 32 | high);
     }
     static std::uint32_t row_of(std::uint64_t entry) noexcept {
         return static_cast<std::uint32_t>(entry);
     }
 
-    const WordTable& table_;
+    const SearchedWords& words_;
     bool skip_case_pairs_;
     std::vector<std::uint64_t>& pairs_;
 };
@@ -148,10 +168,10 @@ bool is_stale(const SlipSearch& search) {
 
 class SlipIndex {
 public:
-    SlipIndex(const WordTable& table, const SlipSearch& search)
-        : table_(table), search_(search), hashers_(std::max(1u, search.threads)) {
+    SlipIndex(const SearchedWords& words, const SlipSearch& search)
+        : words_(words), search_(search), hashers_(std::max(1u, search.threads)) {
         layout_.threads = std::max(1u, search.threads);
-        layout_.rows = table.row_count();
+        layout_.rows = words.size();
         layout_.bucket_bits = bucket_bits_for(layout_.rows);
     }
 
@@ -254,7 +274,7 @@ private:
         }
         std::vector<std::vector<std::uint64_t>> found(layout_.threads);
         run_tasks(layout_.threads, [&](std::size_t t) {
-            PairCollector collector(table_, search_.skip_case_pairs, found[t]);
+            PairCollector collector(words_, search_.skip_case_pairs, found[t]);
             for (std::size_t b = from[t]; b < from[t + 1]; ++b) {
                 if ((b & 1023) == 0 && is_stale(search_)) return;
                 collector.search_bucket(entries_.data() + starts_[b],
@@ -273,8 +293,8 @@ private:
         std::vector<std::uint32_t>().swap(totals_);
     }
 
-    // The pairs of every pass in one vector, each part let go once copied. A pair that shares
-    // several entries (its words differ by a swap, or hashes collide) is there once for each.
+    // The pairs of every pass in one vector, each part let go once copied, sorted and each
+    // once: a pair shares several entries when its words differ by a swap.
     std::vector<std::uint64_t> merged() {
         std::vector<std::size_t> offsets{0};
         for (const std::vector<std::uint64_t>& part : found_)
@@ -289,6 +309,8 @@ private:
         // The parts grew on the worker threads, whose heaps keep what they free: hand it back
         // to the system, or the memory of the search would stay taken until the next one.
         malloc_trim(0);
+        sort_values(pairs, layout_.threads);
+        pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
         return pairs;
     }
 
@@ -297,7 +319,7 @@ private:
         DeletionHasher& hasher = hashers_[t];
         const std::size_t end = layout_.first_row(static_cast<unsigned>(t) + 1);
         for (std::size_t row = layout_.first_row(static_cast<unsigned>(t)); row < end; ++row) {
-            const std::string_view word = table_.word(row);
+            const std::string_view word = words_.word(row);
             if (search_.min_length > 1 &&
                 code_points_in(word, search_.min_length) < search_.min_length)
                 continue;
@@ -306,7 +328,7 @@ private:
         }
     }
 
-    const WordTable& table_;
+    const SearchedWords& words_;
     const SlipSearch& search_;
     Layout layout_;
     std::vector<DeletionHasher> hashers_;
@@ -360,7 +382,16 @@ bool equal_lower_cased(std::string_view a, std::string_view b) {
 
 std::vector<std::uint64_t> find_slip_pairs(const WordTable& table, const SlipSearch& search) {
     if (table.row_count() < 2) return {};
-    return SlipIndex(table, search).pairs();
+    const SearchedWords words(table, {});
+    return SlipIndex(words, search).pairs();
+}
+
+std::vector<std::uint64_t> find_slip_pairs(const WordTable& table,
+                                           std::span<const std::uint32_t> rows,
+                                           const SlipSearch& search) {
+    if (rows.size() < 2) return {};
+    const SearchedWords words(table, rows);
+    return SlipIndex(words, search).pairs();
 }
 
 }  // namespace tessary
