@@ -81,8 +81,8 @@ struct SimilarSearch {
     std::size_t min_length = 1;    // words of fewer code points take part in no finding
     bool skip_case_pairs = false;  // One Slip Apart: no pair of words equal once lower-cased
     const ReferenceWords* reference = nullptr;  // when set, the keep words it has come first
-    std::size_t slip_pass_entries = std::size_t{16} << 20;  // see SlipSearch::pass_entries
-    const std::atomic<bool>* stale = nullptr;               // when set, the search gives up early
+    std::size_t slip_pass_entries = std::size_t{8} << 20;  // see SlipSearch::pass_entries
+    const std::atomic<bool>* stale = nullptr;              // when set, the search gives up early
 };
 
 // The threads worth using for a table of `rows` distinct words, as the part policy allows

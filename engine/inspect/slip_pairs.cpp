@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <span>
+#include <utility>
 
 #include "engine/inspect/digit_sort.h"
 #include "engine/support/byte_scan.h"
@@ -186,6 +187,8 @@ public:
         for (std::size_t first = 0; first < buckets && !is_stale(search_);) {
             const std::size_t last = pass_end(first);
             fill_pass(first, last);
+            // The last pass's search grows the pairs: the counts are not needed for it.
+            if (last == buckets) std::vector<std::vector<std::uint32_t>>().swap(counts_);
             search_pass(first, last);
             first = last;
         }
@@ -237,28 +240,25 @@ private:
     }
 
     // The entries of buckets [first, last), each bucket's together, each thread's in a bucket
-    // after those of the threads before it.
+    // after those of the threads before it. The threads' counts of these buckets become their
+    // cursors: no bucket is in two passes.
     void fill_pass(std::size_t first, std::size_t last) {
         starts_.assign(last - first + 1, 0);
         for (std::size_t b = first; b < last; ++b)
             starts_[b - first + 1] = starts_[b - first] + totals_[b];
-        std::vector<std::vector<std::uint32_t>> cursors(layout_.threads);
-        run_tasks(layout_.threads, [&](std::size_t t) { cursors[t].resize(last - first); });
         for_bucket_ranges(first, last, [&](std::size_t from, std::size_t to) {
             for (std::size_t b = from; b < to; ++b) {
                 std::size_t at = starts_[b - first];
-                for (unsigned t = 0; t < layout_.threads; ++t) {
-                    cursors[t][b - first] = static_cast<std::uint32_t>(at);
-                    at += counts_[t][b];
-                }
+                for (std::vector<std::uint32_t>& counts : counts_)
+                    at += std::exchange(counts[b], static_cast<std::uint32_t>(at));
             }
         });
         run_tasks(layout_.threads, [&](std::size_t t) {
-            std::vector<std::uint32_t>& cursor = cursors[t];
+            std::vector<std::uint32_t>& cursor = counts_[t];
             for_rows(t, [&](std::size_t row, std::uint64_t hash, bool deletion) {
                 const std::size_t bucket = layout_.bucket_of(hash);
                 if (bucket < first || bucket >= last) return;
-                entries_[cursor[bucket - first]++] = layout_.entry(hash, deletion, row);
+                entries_[cursor[bucket]++] = layout_.entry(hash, deletion, row);
             });
         });
     }
@@ -332,7 +332,7 @@ private:
     const SlipSearch& search_;
     Layout layout_;
     std::vector<DeletionHasher> hashers_;
-    std::vector<std::vector<std::uint32_t>> counts_;  // per thread, per bucket
+    std::vector<std::vector<std::uint32_t>> counts_;  // per thread, per bucket; then cursors
     std::vector<std::uint32_t> totals_;               // per bucket
     std::vector<std::size_t> starts_;                 // of the pass's buckets in entries_
     std::vector<std::uint64_t> entries_;

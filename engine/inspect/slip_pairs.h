@@ -27,7 +27,7 @@ struct SlipSearch {
     // At most this many index entries (8 bytes each, some ten per word) are held at once; a
     // larger index is built and searched in passes over ranges of its hashes, each pass hashing
     // every word again.
-    std::size_t pass_entries = std::size_t{16} << 20;
+    std::size_t pass_entries = std::size_t{8} << 20;
     const std::atomic<bool>* stale = nullptr;  // when set, the search gives up early
 };
 
