@@ -233,8 +233,7 @@ QWidget* TessaryAnalyzer::build_table() {
     tree->setCornerButtonEnabled(false);
     tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    vsb = tree->verticalScrollBar();
-    vsb->setObjectName("vsb");
+    tree->verticalScrollBar()->setObjectName("vsb");
 
     // Fixed row height and fixed column widths: nothing ever measures the rows' contents,
     // which keeps millions of rows as quick as a handful.
@@ -560,10 +559,8 @@ void TessaryAnalyzer::display_tessary() {
 
 void TessaryAnalyzer::update_words_count() {
     const Totals totals = word_counter ? word_counter->totals() : Totals{};
-    unique_word_count_text = "Unique Words Count: " + QString::number(totals.unique_words);
-    word_count_text = "Total Words Count: " + QString::number(totals.total_words);
-    unique_word_count_label->setText(unique_word_count_text);
-    word_count_label->setText(word_count_text);
+    unique_word_count_label->setText("Unique Words Count: " + QString::number(totals.unique_words));
+    word_count_label->setText("Total Words Count: " + QString::number(totals.total_words));
 }
 
 bool TessaryAnalyzer::option_changed() {

@@ -211,7 +211,8 @@ void RealDialogsTest::wordPrompt() {
     app->ask_open_path = [this] { return write_file(dir_, "prompt.csv", "kiwi\n"); };
     win.show();
     app->browse_tessary_files();
-    app->tree->selectRow(0);
+    const Controls ui(win);
+    ui.tree->selectRow(0);
 
     QObject scope;
     QString title, initial;
@@ -237,7 +238,7 @@ void RealDialogsTest::wordPrompt() {
             if (confirm == "close") prompt->close();
         },
         &scope);
-    app->edit_button->click();
+    ui.edit_button->click();
 
     QCOMPARE(title, "Edit a current word");
     QCOMPARE(initial, "kiwi");
@@ -245,8 +246,9 @@ void RealDialogsTest::wordPrompt() {
     QCOMPARE(position, centered_origin(win.screen()->geometry().size(), QSize(280, 40)));
     QVERIFY(modal);
     QVERIFY(entry_has_focus);
-    QCOMPARE(app->tessary->to_vector(), std::vector<std::string>{stored.toStdString()});
-    QVERIFY(app->unsaved_changes);
+    const WindowState state(*app);
+    QCOMPARE(state.tessary->to_vector(), std::vector<std::string>{stored.toStdString()});
+    QVERIFY(state.unsaved_changes);
 }
 
 QTEST_MAIN(RealDialogsTest)

@@ -20,9 +20,9 @@ private slots:
 
 void WindowLayoutTest::textIsArialAtTheDefaultSize() {
     Harness h;
-    const QList<QWidget*> controls = {h.app->search_box,        h.app->match_case_button,
-                                      h.app->insert_button,     h.app->remove_non_alpha_button,
-                                      h.app->all_filter_button, h.app->save_changes_button};
+    const QList<QWidget*> controls = {h.ui.search_box,        h.ui.match_case_button,
+                                      h.ui.insert_button,     h.ui.remove_non_alpha_button,
+                                      h.ui.all_filter_button, h.ui.save_changes_button};
     for (QWidget* control : controls) {
         QCOMPARE(control->font().family(), "Arial");
         QCOMPARE(control->font().pointSizeF(), QApplication::font().pointSizeF());
@@ -37,7 +37,7 @@ void WindowLayoutTest::searchBoxHoldsFifteenCharacters() {
     Harness h;
     h.win->show();
     QVERIFY(QTest::qWaitForWindowExposed(h.win.get()));
-    QLineEdit* box = h.app->search_box;
+    QLineEdit* box = h.ui.search_box;
     QStyleOptionFrame option;
     option.initFrom(box);
     option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
