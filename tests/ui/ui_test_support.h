@@ -28,6 +28,7 @@
 #include <string>
 
 #include "ui/main_window/tessary_analyzer.h"
+#include "ui/shared/word_table_model.h"
 #include "ui/tools/tool_kinds.h"
 
 namespace tessary::test {
@@ -107,7 +108,7 @@ public:
           remove_non_alpha_var(app.remove_non_alpha_var),
           sorting_order(app.sorting_order),
           selected_col(app.selected_col),
-          img(app.img) {}
+          img(app.form_.img) {}
 
     const std::optional<std::string>& tessary_path;
     const std::shared_ptr<WordList>& tessary;

@@ -1,9 +1,11 @@
 // The edit commands of the main window: insert, remove and edit over the selected rows, and
 // undo and redo of those edits with their keys.
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QShortcut>
+#include <QTableView>
 #include <algorithm>
 #include <limits>
 
@@ -33,7 +35,7 @@ std::vector<std::string> TessaryAnalyzer::selected_words() const {
     if (!word_counter) return words;
     const auto rows = static_cast<int>(word_counter->row_count());
     std::vector<int> selected;
-    for (const QItemSelectionRange& range : tree->selectionModel()->selection()) {
+    for (const QItemSelectionRange& range : form_.tree->selectionModel()->selection()) {
         for (int row = std::max(range.top(), 0); row <= std::min(range.bottom(), rows - 1); ++row)
             selected.push_back(row);
     }
@@ -48,7 +50,7 @@ std::vector<std::string> TessaryAnalyzer::selected_words() const {
 std::optional<std::string> TessaryAnalyzer::selected_word() const {
     if (!word_counter) return std::nullopt;
     int highest = std::numeric_limits<int>::max();
-    for (const QItemSelectionRange& range : tree->selectionModel()->selection())
+    for (const QItemSelectionRange& range : form_.tree->selectionModel()->selection())
         highest = std::min(highest, std::max(range.top(), 0));
     if (highest == std::numeric_limits<int>::max() ||
         static_cast<std::size_t>(highest) >= word_counter->row_count())

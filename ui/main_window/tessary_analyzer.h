@@ -1,18 +1,9 @@
 // TessaryAnalyzer: the main window, its controls and every command behind them.
 #pragma once
 
-#include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QObject>
-#include <QPixmap>
 #include <QPoint>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QScrollBar>
-#include <QSize>
 #include <QString>
-#include <QTableView>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -26,18 +17,14 @@
 #include "engine/rules/word_table.h"
 #include "engine/stored/word_list.h"
 #include "engine/table/word_table_cache.h"
-#include "ui/shared/word_table_model.h"
+#include "ui/main_window/main_window_form.h"
+#include "ui/shared/command_guard.h"
 #include "ui/tools/tool_host.h"
 
-#include "tessary_version.h"  // generated: tessary::version, from project(VERSION)
-
 class QCloseEvent;
-class QMouseEvent;
 class QTimer;
 
 namespace tessary {
-
-inline constexpr char icon_path[] = "Resources/file_explorer.png";
 
 enum class UnsavedAnswer { Yes, No, Cancel };
 struct WorkLabel;
@@ -103,19 +90,6 @@ private:
         work_off_gui_thread(label, work);
     }
 
-    void build_window();
-    QWidget* build_left_panel();
-    QWidget* build_browse_row();
-    QWidget* build_search_row();
-    QWidget* build_table();
-    QWidget* build_button_row();
-    QWidget* build_right_panel();
-    QWidget* build_totals();
-    QWidget* build_filter_box();
-    QWidget* build_alter_box();
-    QWidget* build_bottom_buttons();
-    QWidget* build_inspect_box();
-    void load_icon();
     void install_default_questions();
     void connect_controls();
 
@@ -157,13 +131,10 @@ private:
     void close_tools();
     void show_history_step(const EditStep* step, bool undone);
 
-    // The window's keys reach its controls (window_keys.cpp).
-    friend void install_window_keys(TessaryAnalyzer& app);
-
     // State.
     QWidget* win;
-    static constexpr int win_width = 750;
-    static constexpr int win_height = 800;
+    MainWindowForm form_;  // the controls
+    CommandGuard guard_;
     std::optional<std::string> tessary_path;
     // Edited in place by the edit commands, undo and redo; the history keeps their steps.
     std::shared_ptr<WordList> tessary;
@@ -181,35 +152,10 @@ private:
     SortOrder sorting_order = SortOrder::None;
     SortColumn selected_col = SortColumn::None;
     bool unsaved_changes = false;
-    QPixmap img;
-
-    // Controls.
-    QPushButton* browse_button = nullptr;
-    QLineEdit* browse_path = nullptr;
-    QLineEdit* search_box = nullptr;
-    QCheckBox* match_case_button = nullptr;
-    QCheckBox* match_word_button = nullptr;
-    QTableView* tree = nullptr;
-    QPushButton* insert_button = nullptr;
-    QPushButton* remove_button = nullptr;
-    QPushButton* edit_button = nullptr;
-    QLabel* unique_word_count_label = nullptr;
-    QLabel* word_count_label = nullptr;
-    QRadioButton* all_filter_button = nullptr;
-    QRadioButton* alpha_filter_button = nullptr;
-    QRadioButton* non_alpha_filter_button = nullptr;
-    QCheckBox* ignore_case_button = nullptr;
-    QCheckBox* remove_duplicates_button = nullptr;
-    QCheckBox* remove_non_alpha_button = nullptr;
-    QPushButton* save_changes_button = nullptr;
-    QPushButton* refresh_button = nullptr;
-    std::vector<QPushButton*> inspect_buttons;  // in the order of inspect_tool_kinds()
-    WordTableModel* model = nullptr;
 
     WordTableCache cache_;
     std::vector<InspectTool*> tools_;       // made on first use, in the order of their buttons
     QTimer* search_preparation_ = nullptr;  // single shot, when the window is next idle
-    int command_depth_ = 0;
 };
 
 }  // namespace tessary

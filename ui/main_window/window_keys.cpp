@@ -3,12 +3,16 @@
 
 #include <QAbstractButton>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QList>
+#include <QPushButton>
 #include <QShortcut>
 #include <QString>
+#include <QTableView>
 
-#include "ui/main_window/tessary_analyzer.h"
+#include "ui/main_window/main_window_form.h"
 #include "ui/shared/row_clipboard.h"
+#include "ui/shared/word_table_model.h"
 #include "ui/tools/tool_kinds.h"
 
 namespace tessary {
@@ -41,8 +45,7 @@ QList<QKeySequence> standard(QKeySequence::StandardKey key) {
 
 }  // namespace
 
-void install_window_keys(TessaryAnalyzer& app) {
-    QWidget* win = app.win;
+void install_window_keys(QWidget* win, const MainWindowForm& app) {
     press_on_key(standard(QKeySequence::Open), win, Qt::WindowShortcut, app.browse_button);
     press_on_key(standard(QKeySequence::Save), win, Qt::WindowShortcut, app.save_changes_button);
     // F5 everywhere, whatever else the desktop binds to Refresh.

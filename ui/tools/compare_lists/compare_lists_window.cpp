@@ -20,15 +20,17 @@
 #include <QVBoxLayout>
 #include <exception>
 #include <filesystem>
-#include <iostream>
+#include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "engine/table/word_table_cache.h"
 #include "ui/shared/busy_cursor.h"
+#include "ui/shared/command_guard.h"
 #include "ui/shared/file_drop.h"
 #include "ui/shared/long_work.h"
+#include "ui/shared/message_boxes.h"
 #include "ui/tools/compare_lists/compare_part_model.h"
 #include "ui/tools/tool_host.h"
 #include "ui/tools/tool_kinds.h"
@@ -95,12 +97,7 @@ CompareListsWindow::CompareListsWindow(ToolHost& host)
 void CompareListsWindow::install_default_questions() {
     ask_reference_path = [this] { return host().ask_open_file(); };
     ask_yes_no = [this](const QString& message) {
-        NormalCursor cursor;
-        QMessageBox box(QMessageBox::Question, kTitle, message, QMessageBox::Yes | QMessageBox::No,
-                        this);
-        box.setDefaultButton(QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::No);
-        return box.exec() == QMessageBox::Yes;
+        return tessary::ask_yes_no(this, kTitle, message);
     };
     ask_save_path = [this](const QString& suggested) {
         NormalCursor cursor;
@@ -219,12 +216,10 @@ void CompareListsWindow::select_part(Part part) {
 }
 
 void CompareListsWindow::run_guarded(const char* name, const std::function<void()>& command) {
-    try {
-        command();
-    } catch (const std::exception& error) {
-        std::cerr << kTitle << ": " << name << ": " << error.what() << '\n';
-        show_message(QString("%1 failed: %2").arg(name, QString::fromStdString(error.what())));
-    }
+    tessary::run_guarded(std::string(kTitle) + ": " + name, command,
+                         [this, name](const QString& what) {
+                             show_message(QString("%1 failed: %2").arg(name, what));
+                         });
 }
 
 void CompareListsWindow::table_refreshed() {
