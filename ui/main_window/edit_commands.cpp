@@ -1,10 +1,6 @@
 // The edit commands of the main window: insert, remove and edit over the selected rows, and
-// undo and redo of those edits with their keys.
-#include <QApplication>
+// undo and redo of those edits.
 #include <QItemSelectionModel>
-#include <QKeySequence>
-#include <QLineEdit>
-#include <QShortcut>
 #include <QTableView>
 #include <algorithm>
 #include <limits>
@@ -13,22 +9,6 @@
 #include "ui/shared/busy_cursor.h"
 
 namespace tessary {
-
-void TessaryAnalyzer::install_edit_keys() {
-    // Anywhere in the window but a text entry, which keeps its own undo of typing: an entry
-    // claims these keys for itself, and the check below covers any binding it leaves.
-    const auto add = [this](const char* keys, void (TessaryAnalyzer::*command)()) {
-        auto* shortcut = new QShortcut(QKeySequence(keys), win);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, command] {
-            if (qobject_cast<QLineEdit*>(QApplication::focusWidget()) == nullptr)
-                (this->*command)();
-        });
-    };
-    add("Ctrl+Z", &TessaryAnalyzer::undo_edit);
-    add("Ctrl+Shift+Z", &TessaryAnalyzer::redo_edit);
-    add("Ctrl+Y", &TessaryAnalyzer::redo_edit);
-}
 
 std::vector<std::string> TessaryAnalyzer::selected_words() const {
     std::vector<std::string> words;

@@ -1,6 +1,7 @@
 // TessaryAnalyzer: the main window, its controls and every command behind them.
 #include "ui/main_window/tessary_analyzer.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
@@ -19,9 +20,12 @@
 #include "ui/main_window/table_columns.h"
 #include "ui/main_window/table_gestures.h"
 #include "ui/main_window/window_keys.h"
+#include "ui/shared/action_button.h"
 #include "ui/shared/busy_cursor.h"
 #include "ui/shared/file_drop.h"
 #include "ui/shared/long_work.h"
+#include "ui/shared/row_clipboard.h"
+#include "ui/shared/undo_keys.h"
 #include "ui/shared/window_geometry.h"
 #include "ui/shared/word_table_model.h"
 #include "ui/tools/tool_kinds.h"
@@ -40,7 +44,8 @@ const QString unsaved_before_exit =
 
 }  // namespace
 
-TessaryAnalyzer::TessaryAnalyzer(QWidget* win) : QObject(win), win(win), form_(win) {
+TessaryAnalyzer::TessaryAnalyzer(QWidget* win)
+    : QObject(win), win(win), form_(win), actions_(win, form_.tree) {
     search_preparation_ = new QTimer(this);
     search_preparation_->setSingleShot(true);
     search_preparation_->setInterval(0);
@@ -48,30 +53,54 @@ TessaryAnalyzer::TessaryAnalyzer(QWidget* win) : QObject(win), win(win), form_(w
             [this] { run_command("prepare search", [this] { cache_.prepare_search(); }); });
     install_default_questions();
     center_window();
+    connect_actions();
     connect_controls();
-    install_window_keys(win, form_);
     new FileDrop(win, [this](const QString& path) { open_dropped_file(path); });
-    install_edit_keys();
     win->installEventFilter(this);  // the close request
+}
+
+// Each action runs its command; the buttons are faces of their actions.
+void TessaryAnalyzer::connect_actions() {
+    const std::pair<QAction*, void (TessaryAnalyzer::*)()> commands[] = {
+        {actions_.browse, &TessaryAnalyzer::browse_tessary_files},
+        {actions_.refresh, &TessaryAnalyzer::refresh_changes},
+        {actions_.undo, &TessaryAnalyzer::undo_edit},
+        {actions_.redo, &TessaryAnalyzer::redo_edit},
+        {actions_.insert, &TessaryAnalyzer::insert_word},
+        {actions_.remove, &TessaryAnalyzer::remove_word},
+        {actions_.edit, &TessaryAnalyzer::edit_word},
+        {actions_.find, &TessaryAnalyzer::find_in_search_box},
+        {actions_.copy, &TessaryAnalyzer::copy_rows},
+        {actions_.select_all, &TessaryAnalyzer::select_all_rows},
+    };
+    for (auto [action, command] : commands)
+        connect(action, &QAction::triggered, this, [this, command] { (this->*command)(); });
+    connect(actions_.save, &QAction::triggered, this,
+            [this] { run_command("Save Changes", [this] { save_tessary_changes(); }); });
+    for (std::size_t i = 0; i < actions_.tools.size(); ++i)
+        connect(actions_.tools[i], &QAction::triggered, this, [this, i] { open_tool(i); });
+    install_undo_keys(
+        win, [this] { actions_.undo->trigger(); }, [this] { actions_.redo->trigger(); });
+
+    const std::pair<QAbstractButton*, QAction*> faces[] = {
+        {form_.browse_button, actions_.browse},   {form_.save_changes_button, actions_.save},
+        {form_.refresh_button, actions_.refresh}, {form_.insert_button, actions_.insert},
+        {form_.remove_button, actions_.remove},   {form_.edit_button, actions_.edit},
+    };
+    for (auto [button, action] : faces) bind_button(button, action);
+    for (std::size_t i = 0; i < actions_.tools.size(); ++i)
+        bind_button(form_.inspect_buttons[i], actions_.tools[i]);
+    form_.search_box->setToolTip(tooltip_with_key("Search", key_name(actions_.find->shortcuts())));
 }
 
 void TessaryAnalyzer::connect_controls() {
     new TableGestures(
         form_.tree,
-        {.remove = [this] { remove_word(); },
-         .edit = [this] { edit_word(); },
+        {.remove = [this] { actions_.remove->trigger(); },
+         .edit = [this] { actions_.edit->trigger(); },
          .row_menu = [this](int y, QPoint position) { tree_right_click(y, position); }});
-    for (std::size_t i = 0; i < form_.inspect_buttons.size(); ++i)
-        connect(form_.inspect_buttons[i], &QPushButton::clicked, this, [this, i] { open_tool(i); });
-    tools_.assign(form_.inspect_buttons.size(), nullptr);
-    connect(form_.browse_button, &QPushButton::clicked, this, [this] { browse_tessary_files(); });
+    tools_.assign(actions_.tools.size(), nullptr);
     connect(form_.search_box, &QLineEdit::textEdited, this, [this] { search_box_changed(); });
-    connect(form_.save_changes_button, &QPushButton::clicked, this,
-            [this] { run_command("Save Changes", [this] { save_tessary_changes(); }); });
-    connect(form_.refresh_button, &QPushButton::clicked, this, [this] { refresh_changes(); });
-    connect(form_.insert_button, &QPushButton::clicked, this, [this] { insert_word(); });
-    connect(form_.remove_button, &QPushButton::clicked, this, [this] { remove_word(); });
-    connect(form_.edit_button, &QPushButton::clicked, this, [this] { edit_word(); });
     connect(form_.tree->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int index) { sort_tree_view(column_name(column_at(index))); });
 
@@ -206,15 +235,20 @@ void TessaryAnalyzer::search_box_changed() {
 
 void TessaryAnalyzer::enable_buttons() {
     form_.set_switches_enabled(true);
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             form_.save_changes_button, form_.refresh_button, form_.insert_button,
-             form_.remove_button, form_.edit_button}) {
-        control->setEnabled(true);
-    }
-    // A tool whose window is not built keeps its button disabled.
-    const std::span<const InspectToolKind> kinds = inspect_tool_kinds();
-    for (std::size_t i = 0; i < form_.inspect_buttons.size(); ++i)
-        form_.inspect_buttons[i]->setEnabled(kinds[i].make != nullptr);
+    actions_.set_list_open(true);
+}
+
+void TessaryAnalyzer::find_in_search_box() {
+    form_.search_box->setFocus(Qt::ShortcutFocusReason);
+    form_.search_box->selectAll();
+}
+
+void TessaryAnalyzer::copy_rows() {
+    copy_selected_rows(*form_.tree, *form_.model);
+}
+
+void TessaryAnalyzer::select_all_rows() {
+    form_.tree->selectAll();
 }
 
 void TessaryAnalyzer::sync_option_controls() {

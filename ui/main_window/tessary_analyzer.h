@@ -18,6 +18,7 @@
 #include "engine/stored/word_list.h"
 #include "engine/table/word_table_cache.h"
 #include "ui/main_window/main_window_form.h"
+#include "ui/main_window/window_actions.h"
 #include "ui/shared/command_guard.h"
 #include "ui/tools/tool_host.h"
 
@@ -92,12 +93,17 @@ private:
 
     void install_default_questions();
     void connect_controls();
+    void connect_actions();
 
     void center_window();
     void update_tessary_display();
     void display_tessary();
     void update_words_count();
     void enable_buttons();
+    // The Find, Copy and Select All actions' commands.
+    void find_in_search_box();
+    void copy_rows();
+    void select_all_rows();
     void set_default_selections();
     // The close request: accepts it once unsaved edits are saved or discarded, else ignores it.
     void close_window(QCloseEvent* event);
@@ -123,7 +129,6 @@ private:
     // The word of the highest selected row (edit_commands.cpp).
     std::optional<std::string> selected_word() const;
     // The edit commands' share (edit_commands.cpp).
-    void install_edit_keys();
     std::vector<std::string> selected_words() const;
     void apply_edit(EditStep step);
     // After each display refresh, and before the window closes (inspect_commands.cpp).
@@ -133,7 +138,8 @@ private:
 
     // State.
     QWidget* win;
-    MainWindowForm form_;  // the controls
+    MainWindowForm form_;    // the controls
+    WindowActions actions_;  // the commands, which the controls, keys and menus trigger
     CommandGuard guard_;
     std::optional<std::string> tessary_path;
     // Edited in place by the edit commands, undo and redo; the history keeps their steps.

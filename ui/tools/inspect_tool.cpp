@@ -4,15 +4,13 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QKeySequence>
-#include <QLineEdit>
 #include <QScreen>
-#include <QShortcut>
 #include <QShowEvent>
 #include <QTableView>
 #include <exception>
 #include <iostream>
 
+#include "ui/shared/undo_keys.h"
 #include "ui/tools/tool_host.h"
 
 namespace tessary {
@@ -21,22 +19,9 @@ InspectTool::InspectTool(ToolHost& host, const QString& title)
     : QWidget(host.host_window(), Qt::Window), host_(host) {
     setWindowTitle(title);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    // The main list's undo and redo, as in the main window; a text entry keeps its own.
-    const auto add = [this](const char* keys, bool redo) {
-        auto* shortcut = new QShortcut(QKeySequence(keys), this);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, redo] {
-            if (qobject_cast<QLineEdit*>(focusWidget()) != nullptr) return;
-            if (redo) {
-                host_.redo_edit();
-            } else {
-                host_.undo_edit();
-            }
-        });
-    };
-    add("Ctrl+Z", false);
-    add("Ctrl+Shift+Z", true);
-    add("Ctrl+Y", true);
+    // The main list's undo and redo, on the main window's keys.
+    install_undo_keys(
+        this, [this] { host_.undo_edit(); }, [this] { host_.redo_edit(); });
 }
 
 void InspectTool::follow_table() noexcept {
