@@ -143,6 +143,10 @@ public:
             ++open_dialogs;
             return open_path;
         };
+        app->ask_save_path = [this] {
+            ++save_dialogs;
+            return save_path;
+        };
         app->ask_word = [this](const QString& title, const QString& initial) {
             prompts << title + "|" + initial;
             return word_answer.isNull() ? initial : word_answer;
@@ -215,6 +219,8 @@ public:
     QStringList unsaved_questions;
     QString open_path;
     int open_dialogs = 0;
+    QString save_path;  // empty: the save dialog is cancelled
+    int save_dialogs = 0;
     QString word_answer;  // null: the prompt is dismissed and gives back its initial text
     QStringList prompts;  // "title|initial text"
     QStringList permission_errors;

@@ -77,6 +77,7 @@ void TessaryAnalyzer::connect_actions() {
         connect(action, &QAction::triggered, this, [this, command] { (this->*command)(); });
     connect(actions_.save, &QAction::triggered, this,
             [this] { run_command("Save Changes", [this] { save_tessary_changes(); }); });
+    connect(actions_.save_as, &QAction::triggered, this, [this] { save_as(); });
     for (std::size_t i = 0; i < actions_.tools.size(); ++i)
         connect(actions_.tools[i], &QAction::triggered, this, [this, i] { open_tool(i); });
     install_undo_keys(
@@ -334,26 +335,27 @@ void TessaryAnalyzer::open_tessary(const std::function<QString()>& choose_path) 
     });
 }
 
-bool TessaryAnalyzer::write_list(const std::function<std::shared_ptr<const WordList>()>& words) {
+bool TessaryAnalyzer::write_list(const std::string& path,
+                                 const std::function<std::shared_ptr<const WordList>()>& words) {
     SaveOutcome outcome = SaveOutcome::Saved;
-    work_off_gui_thread(WorkLabel::saving(*tessary_path), [&](const WorkHooks& hooks) {
+    work_off_gui_thread(WorkLabel::saving(path), [&](const WorkHooks& hooks) {
         const std::shared_ptr<const WordList> list = words();
         if (!list) throw std::logic_error("the working list is not available");
-        outcome = write_tessary(*tessary_path, *list, hooks);
+        outcome = write_tessary(path, *list, hooks);
     });
     if (outcome == SaveOutcome::PermissionDenied) {
-        show_permission_error(QFile::decodeName(QByteArray::fromStdString(*tessary_path)));
+        show_permission_error(QFile::decodeName(QByteArray::fromStdString(path)));
         return false;
     }
     return true;
 }
 
-bool TessaryAnalyzer::save_tessary_changes() {
+bool TessaryAnalyzer::write_working_list(const std::string& path) {
     if (!tessary_path || !word_counter) throw std::logic_error("no word list is open");
     BusyCursor busy;
     // Building the working list copies the whole list when an alteration is on: the worker
     // does it as part of the save.
-    if (!write_list([this] {
+    if (!write_list(path, [this] {
             if (!temp_tessary) temp_tessary = cache_.working_list();
             return temp_tessary;
         }))
@@ -361,6 +363,24 @@ bool TessaryAnalyzer::save_tessary_changes() {
     unsaved_changes = false;
     edit_history.mark_saved();
     return true;
+}
+
+bool TessaryAnalyzer::save_tessary_changes() {
+    if (!tessary_path) throw std::logic_error("no word list is open");
+    return write_working_list(*tessary_path);
+}
+
+void TessaryAnalyzer::save_as() {
+    run_command("Save As", [this] {
+        if (!tessary_path || !word_counter) return;
+        const QString chosen = ask_save_path();
+        if (chosen.isEmpty()) return;
+        const std::string path = QFile::encodeName(chosen).toStdString();
+        // A refused write leaves the open file as it was.
+        if (!write_working_list(path)) return;
+        tessary_path = path;
+        form_.browse_path->setText(chosen);
+    });
 }
 
 void TessaryAnalyzer::refresh_changes() {
@@ -376,7 +396,8 @@ void TessaryAnalyzer::refresh_changes() {
         update_tessary_display();
         // The clean-up question announced the cleaning of the file as read: write exactly
         // that, not the list as the still-ticked alteration options change it.
-        if (outcome->answer == CleanupAnswer::Yes) write_list([list = tessary] { return list; });
+        if (outcome->answer == CleanupAnswer::Yes)
+            write_list(*tessary_path, [list = tessary] { return list; });
     });
 }
 

@@ -49,6 +49,9 @@ public:
     // True when the working list was written; false when the system refused the write.
     // Any other failure throws and ends the calling command.
     bool save_tessary_changes();
+    // Writes the working list as Save Changes does, to a file the save dialog names, which
+    // then becomes the open file.
+    void save_as();
     void refresh_changes();
     void search_box_changed();
     void sort_tree_view(std::string_view column);
@@ -66,6 +69,8 @@ public:
     YesNoQuestion ask_cleanup;                                 // clean-up after a read
     std::function<UnsavedAnswer(const QString&)> ask_unsaved;  // "Unsaved Changes"
     std::function<QString()> ask_open_path;                    // "Select a File"; empty = cancel
+    // "Save As": the file to write, its overwrite confirmed by the dialog; empty = cancel.
+    std::function<QString()> ask_save_path;
     // Title, initial text; a null answer when the prompt closed without a confirmed entry.
     std::function<QString(const QString&, const QString&)> ask_word;
     std::function<void(const QString&)> show_permission_error;  // the refused path
@@ -119,9 +124,12 @@ private:
     bool settle_unsaved_changes(const QString& message);
     // The open command, with `choose_path` in the place of the open-file dialog.
     void open_tessary(const std::function<QString()>& choose_path);
-    // Writes the list that `words` gives (called on the worker) to the open file; false when
-    // the system refused the write.
-    bool write_list(const std::function<std::shared_ptr<const WordList>()>& words);
+    // Writes the list that `words` gives (called on the worker) to `path`; false when the
+    // system refused the write.
+    bool write_list(const std::string& path,
+                    const std::function<std::shared_ptr<const WordList>()>& words);
+    // Writes the working list to `path` and marks it saved; false when the write was refused.
+    bool write_working_list(const std::string& path);
     // Runs `work` on a worker thread while the window waits (ui/long_work.h).
     void work_off_gui_thread(const WorkLabel& label,
                              const std::function<void(const WorkHooks&)>& work);

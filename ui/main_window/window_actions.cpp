@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QWidget>
 #include <span>
+#include <utility>
 
 #include "ui/main_window/window_keys.h"
 #include "ui/shared/undo_keys.h"
@@ -51,6 +52,7 @@ QAction* named_keys_action(QWidget* win, const QString& text, const QList<QKeySe
 WindowActions::WindowActions(QWidget* win, QWidget* table)
     : browse(window_action(win, "Browse Tessary Files", standard_keys(QKeySequence::Open))),
       save(window_action(win, "Save Changes", standard_keys(QKeySequence::Save))),
+      save_as(window_action(win, "Save As…", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)})),
       refresh(window_action(win, "Refresh", refresh_keys())),
       undo(named_keys_action(win, "Undo", undo_keys())),
       redo(named_keys_action(win, "Redo", redo_keys())),
@@ -64,13 +66,33 @@ WindowActions::WindowActions(QWidget* win, QWidget* table)
       find(window_action(win, "Find", standard_keys(QKeySequence::Find))) {
     // The button leaves room after its icon.
     browse->setIconText(" Browse Tessary Files");
-    for (const InspectToolKind& kind : inspect_tool_kinds())
-        tools.push_back(window_action(win, kind.title, {QKeySequence(kind.key)}));
+    const std::pair<QAction*, const char*> names[] = {
+        {browse, "browse_action"},
+        {save, "save_action"},
+        {save_as, "save_as_action"},
+        {refresh, "refresh_action"},
+        {undo, "undo_action"},
+        {redo, "redo_action"},
+        {insert, "insert_action"},
+        {remove, "remove_action"},
+        {edit, "edit_action"},
+        {copy, "copy_action"},
+        {select_all, "select_all_action"},
+        {find, "find_action"},
+    };
+    for (auto [action, name] : names) action->setObjectName(name);
+    for (const InspectToolKind& kind : inspect_tool_kinds()) {
+        QAction* tool = window_action(win, kind.title, {QKeySequence(kind.key)});
+        // "similar_words_button" opens with "similar_words_action".
+        tool->setObjectName(QString(kind.button_name).replace("_button", "_action"));
+        tools.push_back(tool);
+    }
     set_list_open(false);
 }
 
 void WindowActions::set_list_open(bool open) const {
-    for (QAction* action : {save, refresh, undo, redo, insert, remove, edit, copy, select_all})
+    for (QAction* action :
+         {save, save_as, refresh, undo, redo, insert, remove, edit, copy, select_all})
         action->setEnabled(open);
     // A tool whose window is not built keeps its action disabled.
     const std::span<const InspectToolKind> kinds = inspect_tool_kinds();

@@ -21,6 +21,7 @@ struct WindowActions {
 
     QAction* browse;
     QAction* save;
+    QAction* save_as;
     QAction* refresh;
     QAction* undo;
     QAction* redo;

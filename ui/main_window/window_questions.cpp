@@ -1,5 +1,6 @@
 // The main window's questions as real dialogs: the message boxes, the open-file dialog and the
 // word prompt. Tests put their own answers in their place.
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -9,6 +10,12 @@
 #include "ui/shared/message_boxes.h"
 
 namespace tessary {
+
+namespace {
+
+const QString list_file_filters = "Csv Files (*.csv);;Text Files (*.txt)";
+
+}  // namespace
 
 void TessaryAnalyzer::install_default_questions() {
     ask_cleanup = [this](const std::string& message) {
@@ -31,8 +38,14 @@ void TessaryAnalyzer::install_default_questions() {
     };
     ask_open_path = [this] {
         NormalCursor cursor;
-        return QFileDialog::getOpenFileName(win, "Select a File", QString(),
-                                            "Csv Files (*.csv);;Text Files (*.txt)");
+        return QFileDialog::getOpenFileName(win, "Select a File", QString(), list_file_filters);
+    };
+    ask_save_path = [this] {
+        NormalCursor cursor;
+        const QString open =
+            tessary_path ? QFile::decodeName(QByteArray::fromStdString(*tessary_path)) : QString();
+        // The dialog asks before it names an existing file.
+        return QFileDialog::getSaveFileName(win, "Save As", open, list_file_filters);
     };
     ask_word = [this](const QString& title, const QString& initial_text) {
         NormalCursor cursor;

@@ -62,6 +62,7 @@ private slots:
     void permissionErrorBox();
     void openFileDialog_data();
     void openFileDialog();
+    void saveAsDialog();
     void wordPrompt_data();
     void wordPrompt();
 
@@ -182,6 +183,46 @@ void RealDialogsTest::openFileDialog() {
     QCOMPARE(title, "Select a File");
     QCOMPARE(filters, QStringList({"Csv Files (*.csv)", "Text Files (*.txt)"}));
     QCOMPARE(chosen, choose ? path : QString());
+}
+
+void RealDialogsTest::saveAsDialog() {
+    const QString open = write_file(dir_, "open.csv", "x\n");
+    const QString target = dir_.filePath("saved_as.csv");
+    QWidget win;
+    auto* app = new TessaryAnalyzer(&win);
+    app->ask_open_path = [open] { return open; };
+    app->browse_tessary_files();
+    QObject scope;
+    QString title;
+    QStringList filters;
+    QStringList offered;
+    bool saves = false, confirms_overwrite = false;
+    when_shown(
+        active_modal,
+        [&](QWidget* widget) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            if (!dialog) return widget->close(), void();
+            title = dialog->windowTitle();
+            filters = dialog->nameFilters();
+            offered = dialog->selectedFiles();
+            saves = dialog->acceptMode() == QFileDialog::AcceptSave;
+            confirms_overwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            if (!name) {
+                dialog->reject();
+                QFAIL("the dialog has no file name field");
+            }
+            name->setText(target);
+            static_cast<QDialog*>(dialog)->accept();
+        },
+        &scope);
+    const QString chosen = app->ask_save_path();
+    QCOMPARE(title, "Save As");
+    QCOMPARE(filters, QStringList({"Csv Files (*.csv)", "Text Files (*.txt)"}));
+    QCOMPARE(offered, QStringList({open}));  // it starts at the open file
+    QVERIFY(saves);
+    QVERIFY(confirms_overwrite);
+    QCOMPARE(chosen, target);
 }
 
 void RealDialogsTest::wordPrompt_data() {
