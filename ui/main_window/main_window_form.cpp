@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -58,6 +59,10 @@ void MainWindowForm::build_window(QWidget* win) {
     layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // Above both panels; the table, which takes the height left, gives up the bar's height.
+    menu_bar = new QMenuBar(win);
+    menu_bar->setObjectName("menu_bar");
+    layout->setMenuBar(menu_bar);
     layout->addWidget(build_left_panel(), 1);
     layout->addWidget(build_right_panel(), 1, Qt::AlignHCenter);
 }

@@ -8,6 +8,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QMenuBar;
 class QPushButton;
 class QRadioButton;
 class QTableView;
@@ -28,6 +29,7 @@ public:
     static constexpr int win_width = 750;
     static constexpr int win_height = 800;
 
+    QMenuBar* menu_bar = nullptr;  // empty: the window fills it with its actions
     QPushButton* browse_button = nullptr;
     QLineEdit* browse_path = nullptr;
     QLineEdit* search_box = nullptr;

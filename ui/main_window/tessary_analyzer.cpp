@@ -17,9 +17,11 @@
 #include <stdexcept>
 #include <utility>
 
+#include "ui/main_window/help_dialogs.h"
 #include "ui/main_window/table_columns.h"
 #include "ui/main_window/table_gestures.h"
 #include "ui/main_window/window_keys.h"
+#include "ui/main_window/window_menus.h"
 #include "ui/shared/action_button.h"
 #include "ui/shared/busy_cursor.h"
 #include "ui/shared/file_drop.h"
@@ -80,6 +82,11 @@ void TessaryAnalyzer::connect_actions() {
     connect(actions_.save_as, &QAction::triggered, this, [this] { save_as(); });
     for (std::size_t i = 0; i < actions_.tools.size(); ++i)
         connect(actions_.tools[i], &QAction::triggered, this, [this, i] { open_tool(i); });
+    connect(actions_.show_keys, &QAction::triggered, this,
+            [this] { run_command("Keys", [this] { show_keys(win, key_rows(actions_)); }); });
+    connect(actions_.about, &QAction::triggered, this,
+            [this] { run_command("About", [this] { show_about(win); }); });
+    fill_menu_bar(form_.menu_bar, actions_);
     install_undo_keys(
         win, [this] { actions_.undo->trigger(); }, [this] { actions_.redo->trigger(); });
 

@@ -14,6 +14,9 @@ namespace tessary {
 
 namespace {
 
+// Follows a table action's key in its tooltip, e.g. "Insert (Ins, in the table)".
+const QString in_the_table = ", in the table";
+
 // An action whose keys work in `scope`: anywhere in the window, or in the table and its
 // children. `where` follows the key in the tooltip.
 QAction* keyed_action(QWidget* scope, Qt::ShortcutContext context, const QString& text,
@@ -22,6 +25,7 @@ QAction* keyed_action(QWidget* scope, Qt::ShortcutContext context, const QString
     action->setShortcuts(keys);
     action->setShortcutContext(context);
     if (!keys.isEmpty()) action->setToolTip(tooltip_with_key(text, key_name(keys) + where));
+    action->setData(where);
     scope->addAction(action);
     return action;
 }
@@ -31,7 +35,7 @@ QAction* window_action(QWidget* win, const QString& text, const QList<QKeySequen
 }
 
 QAction* table_action(QWidget* table, const QString& text, const QList<QKeySequence>& keys) {
-    return keyed_action(table, Qt::WidgetWithChildrenShortcut, text, keys, ", in the table");
+    return keyed_action(table, Qt::WidgetWithChildrenShortcut, text, keys, in_the_table);
 }
 
 // An action whose keys are caught elsewhere and trigger it: the undo keys (ui/shared/undo_keys.h),
@@ -44,6 +48,7 @@ QAction* named_keys_action(QWidget* win, const QString& text, const QList<QKeySe
     action->setShortcuts(keys);
     action->setShortcutContext(Qt::WidgetShortcut);
     action->setToolTip(tooltip_with_key(text, key_name(keys) + where));
+    action->setData(where);
     return action;
 }
 
@@ -59,11 +64,13 @@ WindowActions::WindowActions(QWidget* win, QWidget* table)
       insert(table_action(table, "Insert", {QKeySequence(Qt::Key_Insert)})),
       remove(named_keys_action(win, "Remove",
                                {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)},
-                               ", in the table")),
+                               in_the_table)),
       edit(window_action(win, "Edit", {})),
       copy(table_action(table, "Copy", standard_keys(QKeySequence::Copy))),
       select_all(table_action(table, "Select All", standard_keys(QKeySequence::SelectAll))),
-      find(window_action(win, "Find", standard_keys(QKeySequence::Find))) {
+      find(window_action(win, "Find", standard_keys(QKeySequence::Find))),
+      show_keys(new QAction("Keys", win)),
+      about(new QAction("About", win)) {
     // The button leaves room after its icon.
     browse->setIconText(" Browse Tessary Files");
     const std::pair<QAction*, const char*> names[] = {
@@ -88,6 +95,11 @@ WindowActions::WindowActions(QWidget* win, QWidget* table)
         tools.push_back(tool);
     }
     set_list_open(false);
+}
+
+QString key_scope(const QAction* action) {
+    const QString where = action->data().toString();
+    return where.startsWith(", ") ? where.mid(2) : where;
 }
 
 void WindowActions::set_list_open(bool open) const {

@@ -3,6 +3,7 @@
 // these actions; the window connects each one to its command.
 #pragma once
 
+#include <QString>
 #include <vector>
 
 class QAction;
@@ -32,6 +33,12 @@ struct WindowActions {
     QAction* select_all;
     QAction* find;
     std::vector<QAction*> tools;  // in the order of inspect_tool_kinds()
+    QAction* show_keys;           // Help: the table of keys
+    QAction* about;               // Help: name, version and licences
 };
+
+// The place a table action's keys work, as its tooltip and the table of keys name it:
+// "in the table", or empty for the whole window.
+QString key_scope(const QAction* action);
 
 }  // namespace tessary
