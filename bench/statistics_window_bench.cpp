@@ -72,9 +72,9 @@ void time_main_window(TessaryAnalyzer& app, QLineEdit* search_box, const Statist
         settle();
         type_key(search_box, Qt::Key_Backspace, QString());
         settle();
-        clicks.push_back(milliseconds([&] { app.sort_tree_view("Count"); }));
+        clicks.push_back(milliseconds([&] { app.sort_tree_view(SortColumn::Count); }));
         settle();
-        app.sort_tree_view("Word");
+        app.sort_tree_view(SortColumn::Word);
         settle();
     }
     report((std::string("keystroke-") + state).c_str(), keystrokes);
@@ -92,7 +92,7 @@ int run(const QString& path, int rounds, bool sort_by_word) {
         std::fprintf(stderr, "statistics_window_bench: nothing to show in %s\n", qPrintable(path));
         return 1;
     }
-    if (sort_by_word) app.sort_tree_view("Word");
+    if (sort_by_word) app.sort_tree_view(SortColumn::Word);
     auto* search_box = win.findChild<QLineEdit*>("search_box");
     auto* tree = win.findChild<QTableView*>("tree");
     time_main_window(app, search_box, nullptr, rounds);

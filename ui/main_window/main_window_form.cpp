@@ -22,6 +22,7 @@
 
 #include "tessary_version.h"  // generated: tessary::version, from project(VERSION)
 #include "ui/main_window/window_style.h"
+#include "ui/shared/table_views.h"
 #include "ui/shared/window_geometry.h"
 #include "ui/shared/word_table_model.h"
 #include "ui/tools/tool_kinds.h"
@@ -127,23 +128,15 @@ QWidget* MainWindowForm::build_table() {
     tree = new QTableView;
     tree->setObjectName("tree");
     model = new WordTableModel(tree);
-    tree->setModel(model);
-    tree->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    set_up_row_view(tree, model, QAbstractItemView::ExtendedSelection);
+    // Fixed row height and fixed column widths: nothing ever measures the rows' contents,
+    // which keeps millions of rows as quick as a handful.
+    fix_row_heights(tree);
     tree->setShowGrid(false);
-    tree->setWordWrap(false);
     tree->setCornerButtonEnabled(false);
     tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     tree->verticalScrollBar()->setObjectName("vsb");
-
-    // Fixed row height and fixed column widths: nothing ever measures the rows' contents,
-    // which keeps millions of rows as quick as a handful.
-    QHeaderView* rows = tree->verticalHeader();
-    rows->hide();
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setDefaultSectionSize(tree->fontMetrics().height() + 6);
 
     QHeaderView* headings = tree->horizontalHeader();
     headings->setSortIndicatorShown(false);

@@ -110,7 +110,7 @@ void TessaryAnalyzer::connect_controls() {
     tools_.assign(actions_.tools.size(), nullptr);
     connect(form_.search_box, &QLineEdit::textEdited, this, [this] { search_box_changed(); });
     connect(form_.tree->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int index) { sort_tree_view(column_name(column_at(index))); });
+            [this](int index) { sort_tree_view(column_at(index)); });
 
     const std::pair<QCheckBox*, int*> switches[] = {
         {form_.match_case_button, &match_case_var},
@@ -217,20 +217,18 @@ bool TessaryAnalyzer::option_changed() {
     return shown;
 }
 
-void TessaryAnalyzer::sort_tree_view(std::string_view column) {
+void TessaryAnalyzer::sort_tree_view(SortColumn column) {
     run_command("Sort", [this, column] {
         if (!tessary_path) return;
-        const std::optional<SortColumn> clicked = column_from_name(column);
-        if (!clicked || *clicked == SortColumn::None)
-            throw std::invalid_argument("unknown column: " + std::string(column));
+        if (column == SortColumn::None) throw std::invalid_argument("no column to sort by");
         BusyCursor busy;
         if (selected_col != SortColumn::None)
             form_.model->set_heading(column_index(selected_col), column_heading(selected_col));
-        const SortStep step = sort_step({selected_col, sorting_order}, *clicked);
+        const SortStep step = sort_step({selected_col, sorting_order}, column);
         selected_col = step.state.selected_col;
         sorting_order = step.state.sorting_order;
         const QString arrow = sorting_order == SortOrder::Desc ? " ▼" : " ▲";
-        form_.model->set_heading(column_index(*clicked), column_heading(*clicked) + arrow);
+        form_.model->set_heading(column_index(column), column_heading(column) + arrow);
         update_tessary_display();
     });
 }
@@ -279,7 +277,7 @@ void TessaryAnalyzer::set_default_selections() {
     // The click on "Word" turns a descending Word order into an ascending one, and any other
     // state too: so the defaults always end with Word ascending, its arrow and a refresh.
     sorting_order = SortOrder::Desc;
-    sort_tree_view("Word");
+    sort_tree_view(SortColumn::Word);
 }
 
 bool TessaryAnalyzer::settle_unsaved_changes(const QString& message) {

@@ -54,7 +54,9 @@ public:
     void save_as();
     void refresh_changes();
     void search_box_changed();
-    void sort_tree_view(std::string_view column);
+    // A click on the heading of `column`: sorts by it, or reverses the order when it is the
+    // column sorted by.
+    void sort_tree_view(SortColumn column);
     void insert_word();
     void remove_word();
     void edit_word();

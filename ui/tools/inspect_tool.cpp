@@ -2,7 +2,6 @@
 #include "ui/tools/inspect_tool.h"
 
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QShowEvent>
@@ -10,6 +9,7 @@
 #include <exception>
 #include <iostream>
 
+#include "ui/shared/table_views.h"
 #include "ui/shared/undo_keys.h"
 #include "ui/tools/tool_host.h"
 
@@ -54,14 +54,8 @@ void InspectTool::show_beside_main() {
 QTableView* InspectTool::list_view(QAbstractItemModel* model,
                                    QAbstractItemView::SelectionMode selection) {
     auto* view = new QTableView;
-    view->setModel(model);
-    view->setSelectionMode(selection);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setWordWrap(false);
-    view->verticalHeader()->hide();
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    set_up_row_view(view, model, selection);
+    fix_row_heights(view);
     return view;
 }
 

@@ -84,7 +84,7 @@ private slots:
             QCOMPARE(h.state().ignore_case_var, 0);
             QCOMPARE(h.rows(), rows);
             // A sort needs no new counts and still goes through.
-            h.app->sort_tree_view("Length");
+            h.app->sort_tree_view(SortColumn::Length);
             QCOMPARE(h.words(), QStringList({"pear", "Pear", "apple"}));
         }
         h.ui.ignore_case_button->click();

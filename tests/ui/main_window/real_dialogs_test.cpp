@@ -48,6 +48,20 @@ void answer_box(const QString& action, BoxSeen* seen, QObject* owner) {
         owner);
 }
 
+// Types `path` into the file dialog's name field and accepts it; false (the dialog rejected)
+// when the dialog has no such field. Typed, as a person would: selectFile() leaves that field
+// alone once it has the focus, which depends on when the window manager activates the dialog.
+bool choose_file(QFileDialog* dialog, const QString& path) {
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    if (!name) {
+        dialog->reject();
+        return false;
+    }
+    name->setText(path);
+    static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it
+    return true;
+}
+
 }  // namespace
 
 class RealDialogsTest : public QObject {
@@ -167,16 +181,7 @@ void RealDialogsTest::openFileDialog() {
             if (!choose) return dialog->reject();
             dialog->selectNameFilter("Text Files (*.txt)");
             dialog->setDirectory(dir_.path());
-            // Typed into the file name field, as a person would: selectFile() leaves that
-            // field alone once it has the focus, which depends on when the window manager
-            // activates the dialog.
-            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-            if (!name) {
-                dialog->reject();
-                QFAIL("the dialog has no file name field");
-            }
-            name->setText(path);
-            static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it
+            if (!choose_file(dialog, path)) QFAIL("the dialog has no file name field");
         },
         &scope);
     const QString chosen = app->ask_open_path();
@@ -207,13 +212,7 @@ void RealDialogsTest::saveAsDialog() {
             offered = dialog->selectedFiles();
             saves = dialog->acceptMode() == QFileDialog::AcceptSave;
             confirms_overwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
-            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-            if (!name) {
-                dialog->reject();
-                QFAIL("the dialog has no file name field");
-            }
-            name->setText(target);
-            static_cast<QDialog*>(dialog)->accept();
+            if (!choose_file(dialog, target)) QFAIL("the dialog has no file name field");
         },
         &scope);
     const QString chosen = app->ask_save_path();

@@ -147,7 +147,7 @@ void CompareListsTest::partsFollowTheListAndMatchCase() {
     // comparison is made.
     const std::shared_ptr<const ListComparison> compared = c.window->comparison();
     c.h.ui.search_box->setText("p");
-    c.h.app->sort_tree_view("Count");
+    c.h.app->sort_tree_view(SortColumn::Count);
     c.h.ui.ignore_case_button->click();
     QCOMPARE(c.h.rows(), QStringList({"pear|4|1", "apple|5|3"}));
     QVERIFY(c.window->comparison() == compared);
