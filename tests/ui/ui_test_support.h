@@ -1,5 +1,6 @@
-// Helpers shared by the QtTest suites: a window whose questions are answered by the test,
-// files in a temporary folder, the table as text lines, captured stderr, an unprivileged rerun.
+// Helpers shared by the QtTest suites: a window whose questions are answered by the test, its
+// controls found by name and its state read through one friend, files in a temporary folder,
+// the table as text lines, captured stderr, an unprivileged rerun.
 #pragma once
 
 #include <fcntl.h>

@@ -9,8 +9,8 @@
 
 namespace tessary {
 
-TableGestures::TableGestures(QTableView* view, Commands commands)
-    : QObject(view), view_(view), commands_(std::move(commands)) {
+TableGestures::TableGestures(QTableView* view, QObject* owner, Commands commands)
+    : QObject(owner), view_(view), commands_(std::move(commands)) {
     view->installEventFilter(this);
     view->viewport()->installEventFilter(this);
 }

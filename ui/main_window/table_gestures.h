@@ -21,8 +21,9 @@ public:
         std::function<void(int y, QPoint position)> row_menu;
     };
 
-    // Watches `view` (and becomes its child) and runs `commands` on its gestures.
-    TableGestures(QTableView* view, Commands commands);
+    // Watches `view` and runs `commands` on its gestures while `owner`, the commands' owner
+    // and its own, lives.
+    TableGestures(QTableView* view, QObject* owner, Commands commands);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,4 +1,5 @@
-// TessaryAnalyzer: the main window, its controls and every command behind them.
+// TessaryAnalyzer: the form wired to the actions, and the commands of the list and the view:
+// open, save, Save As, refresh, close, sort, search and the option switches.
 #include "ui/main_window/tessary_analyzer.h"
 
 #include <QAction>
@@ -88,7 +89,7 @@ void TessaryAnalyzer::connect_actions() {
             [this] { run_command("About", [this] { show_about(win); }); });
     fill_menu_bar(form_.menu_bar, actions_);
     install_undo_keys(
-        win, [this] { actions_.undo->trigger(); }, [this] { actions_.redo->trigger(); });
+        win, this, [this] { actions_.undo->trigger(); }, [this] { actions_.redo->trigger(); });
 
     const std::pair<QAbstractButton*, QAction*> faces[] = {
         {form_.browse_button, actions_.browse},   {form_.save_changes_button, actions_.save},
@@ -103,7 +104,7 @@ void TessaryAnalyzer::connect_actions() {
 
 void TessaryAnalyzer::connect_controls() {
     new TableGestures(
-        form_.tree,
+        form_.tree, this,
         {.remove = [this] { actions_.remove->trigger(); },
          .edit = [this] { actions_.edit->trigger(); },
          .row_menu = [this](int y, QPoint position) { tree_right_click(y, position); }});

@@ -1,4 +1,5 @@
-// TessaryAnalyzer: the main window, its controls and every command behind them.
+// TessaryAnalyzer: the main window: the open list, the view's options and every command behind
+// the window's actions. MainWindowForm builds its controls; WindowActions holds its commands.
 #pragma once
 
 #include <QObject>

@@ -10,12 +10,12 @@ namespace tessary {
 
 namespace {
 
-void run_on_keys(QWidget* window, const QList<QKeySequence>& keys,
+void run_on_keys(QWidget* window, const QObject* owner, const QList<QKeySequence>& keys,
                  const std::function<void()>& command) {
     for (const QKeySequence& key : keys) {
         auto* shortcut = new QShortcut(key, window);
         shortcut->setContext(Qt::WindowShortcut);
-        QObject::connect(shortcut, &QShortcut::activated, window, [command] {
+        QObject::connect(shortcut, &QShortcut::activated, owner, [command] {
             if (qobject_cast<QLineEdit*>(QApplication::focusWidget()) == nullptr) command();
         });
     }
@@ -31,10 +31,10 @@ QList<QKeySequence> redo_keys() {
     return {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)};
 }
 
-void install_undo_keys(QWidget* window, const std::function<void()>& undo,
+void install_undo_keys(QWidget* window, const QObject* owner, const std::function<void()>& undo,
                        const std::function<void()>& redo) {
-    run_on_keys(window, undo_keys(), undo);
-    run_on_keys(window, redo_keys(), redo);
+    run_on_keys(window, owner, undo_keys(), undo);
+    run_on_keys(window, owner, redo_keys(), redo);
 }
 
 }  // namespace tessary

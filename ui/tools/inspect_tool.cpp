@@ -21,7 +21,7 @@ InspectTool::InspectTool(ToolHost& host, const QString& title)
     setAttribute(Qt::WA_DeleteOnClose, false);
     // The main list's undo and redo, on the main window's keys.
     install_undo_keys(
-        this, [this] { host_.undo_edit(); }, [this] { host_.redo_edit(); });
+        this, this, [this] { host_.undo_edit(); }, [this] { host_.redo_edit(); });
 }
 
 void InspectTool::follow_table() noexcept {
