@@ -7,7 +7,7 @@
 #include "ui/main_window/popup_window.h"
 #include "ui/main_window/tessary_analyzer.h"
 #include "ui/shared/busy_cursor.h"
-#include "ui/shared/message_boxes.h"
+#include "ui/shared/yes_no_box.h"
 
 namespace tessary {
 
@@ -19,7 +19,7 @@ const QString list_file_filters = "Csv Files (*.csv);;Text Files (*.txt)";
 
 void TessaryAnalyzer::install_default_questions() {
     ask_cleanup = [this](const std::string& message) {
-        return ask_yes_no(win, QString(), QString::fromStdString(message));
+        return ask_yes_no_box(win, QString(), QString::fromStdString(message));
     };
     ask_unsaved = [this](const QString& message) {
         NormalCursor cursor;

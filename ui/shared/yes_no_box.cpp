@@ -1,5 +1,5 @@
-// The shared message boxes: the Yes/No question.
-#include "ui/shared/message_boxes.h"
+// ask_yes_no_box: a QMessageBox question with Yes and No.
+#include "ui/shared/yes_no_box.h"
 
 #include <QMessageBox>
 
@@ -7,7 +7,7 @@
 
 namespace tessary {
 
-bool ask_yes_no(QWidget* parent, const QString& title, const QString& message) {
+bool ask_yes_no_box(QWidget* parent, const QString& title, const QString& message) {
     NormalCursor cursor;
     QMessageBox box(QMessageBox::Question, title, message, QMessageBox::Yes | QMessageBox::No,
                     parent);
