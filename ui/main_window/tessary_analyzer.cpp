@@ -76,8 +76,8 @@ void TessaryAnalyzer::connect_actions() {
         {actions_.copy, &TessaryAnalyzer::copy_rows},
         {actions_.select_all, &TessaryAnalyzer::select_all_rows},
     };
-    for (auto [action, command] : commands)
-        connect(action, &QAction::triggered, this, [this, command] { (this->*command)(); });
+    for (const auto& [action, command] : commands)
+        connect(action, &QAction::triggered, this, [this, run = command] { (this->*run)(); });
     connect(actions_.save, &QAction::triggered, this,
             [this] { run_command("Save Changes", [this] { save_tessary_changes(); }); });
     connect(actions_.save_as, &QAction::triggered, this, [this] { save_as(); });
@@ -120,24 +120,25 @@ void TessaryAnalyzer::connect_controls() {
         {form_.remove_duplicates_button, &remove_duplicates_var},
         {form_.remove_non_alpha_button, &remove_non_alpha_var},
     };
-    for (auto [button, value] : switches) {
-        connect(button, &QCheckBox::clicked, this, [this, button, value](bool checked) {
-            *value = checked ? 1 : 0;
-            // A table that could not be made (not enough memory for an alteration) leaves
-            // the one shown, and the switch goes back to match it.
-            if (!option_changed()) {
-                *value = checked ? 0 : 1;
-                button->setChecked(!checked);
-            }
-        });
+    for (const auto& [check_box, switch_value] : switches) {
+        connect(check_box, &QCheckBox::clicked, this,
+                [this, button = check_box, value = switch_value](bool checked) {
+                    *value = checked ? 1 : 0;
+                    // A table that could not be made (not enough memory for an alteration) leaves
+                    // the one shown, and the switch goes back to match it.
+                    if (!option_changed()) {
+                        *value = checked ? 0 : 1;
+                        button->setChecked(!checked);
+                    }
+                });
     }
     const std::pair<QRadioButton*, const char*> categories[] = {
         {form_.all_filter_button, "all"},
         {form_.alpha_filter_button, "alpha"},
         {form_.non_alpha_filter_button, "non alpha"},
     };
-    for (auto [button, category] : categories) {
-        connect(button, &QRadioButton::clicked, this, [this, category] {
+    for (const auto& [button, choice] : categories) {
+        connect(button, &QRadioButton::clicked, this, [this, category = choice] {
             filter = category;
             option_changed();
         });
