@@ -19,9 +19,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <exception>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -30,6 +28,7 @@
 #include "ui/shared/command_guard.h"
 #include "ui/shared/file_drop.h"
 #include "ui/shared/long_work.h"
+#include "ui/shared/same_file.h"
 #include "ui/shared/yes_no_box.h"
 #include "ui/tools/compare_lists/compare_part_model.h"
 #include "ui/tools/tool_host.h"
@@ -62,16 +61,6 @@ QString read_failure_message(const ReadError& error, const std::string& path) {
     }
     return "The file could not be read:\n" + shown_path(path) + "\n" +
            QString::fromStdString(error.what());
-}
-
-// The same file, also when one of the paths does not exist yet.
-bool same_file(const std::string& a, const std::string& b) {
-    std::error_code error;
-    if (std::filesystem::equivalent(a, b, error)) return true;
-    const std::filesystem::path canonical_a = std::filesystem::weakly_canonical(a, error);
-    if (error) return false;
-    const std::filesystem::path canonical_b = std::filesystem::weakly_canonical(b, error);
-    return !error && canonical_a == canonical_b;
 }
 
 }  // namespace
