@@ -198,9 +198,9 @@ DriverOptions parse_arguments(int argc, char** argv) {
             if (!o.similar) throw UsageError("--similar takes letters or slips");
         } else if (arg == "--times") {
             o.times = true;
-        } else if (compare_option(arg, value, o.compare)) {
-        } else if (rules_option(arg, value, o.rules)) {
-        } else if (bench::parse_replace_option(arg, value, o.replace)) {
+        } else if (compare_option(arg, value, o.compare) || rules_option(arg, value, o.rules) ||
+                   bench::parse_replace_option(arg, value, o.replace)) {
+            // a tool's own option, taken by its parser
         } else if (arg == "--stats") {
             o.stats = true;
         } else if (arg.starts_with("--") || have_path) {
