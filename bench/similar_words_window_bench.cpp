@@ -18,6 +18,7 @@
 #include "ui/main_window/tessary_analyzer.h"
 #include "ui/tools/similar_words/similar_findings_model.h"
 #include "ui/tools/similar_words/similar_words_window.h"
+#include "ui/tools/tool_kinds.h"
 
 namespace {
 
@@ -57,12 +58,13 @@ int run(const QString& path, int rounds) {
     app.ask_cleanup = [](const std::string&) { return false; };
     win.show();
     app.open_dropped_file(path);
-    if (!app.word_counter || app.word_counter->row_count() == 0) {
+    const std::shared_ptr<const WordTable> shown = static_cast<const ToolHost&>(app).shown_table();
+    if (!shown || shown->row_count() == 0) {
         std::fprintf(stderr, "similar_words_window_bench: nothing to show in %s\n",
                      qPrintable(path));
         return 1;
     }
-    app.inspect_buttons.at(0)->click();
+    win.findChild<QPushButton*>(inspect_tool_kinds()[0].button_name)->click();
     auto* window = win.findChild<SimilarWordsWindow*>();
     window->findChild<QRadioButton*>("similar_slips_button")->click();
     wait_until_found(*window);

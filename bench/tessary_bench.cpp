@@ -197,9 +197,9 @@ DriverOptions parse_arguments(int argc, char** argv) {
             o.edit_steps = parse_rows(value());
         } else if (arg == "--times") {
             o.times = true;
-        } else if (tool_option(arg, value, o)) {
-        } else if (rules_option(arg, value, o.rules)) {
-        } else if (bench::parse_replace_option(arg, value, o.replace)) {
+        } else if (tool_option(arg, value, o) || rules_option(arg, value, o.rules) ||
+                   bench::parse_replace_option(arg, value, o.replace)) {
+            // a tool's own option, taken by its parser
         } else if (arg == "--stats") {
             o.stats = true;
         } else if (arg.starts_with("--") || have_path) {

@@ -63,7 +63,7 @@ void HeadingFitTest::theSortedLengthHeadingIsWhole() {
     h.open(write_file(dir, "list.csv", "pear,fig,apple,fig\n"));
     h.win->show();
     QVERIFY(QTest::qWaitForWindowExposed(h.win.get()));
-    QHeaderView* header = h.app->tree->horizontalHeader();
+    QHeaderView* header = h.ui.tree->horizontalHeader();
     constexpr int kLength = 1;
     constexpr int kCount = 2;
     const int unsorted = header->sectionSize(kLength);

@@ -19,12 +19,13 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <exception>
-#include <iostream>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/table/word_table_cache.h"
 #include "ui/shared/busy_cursor.h"
+#include "ui/shared/command_guard.h"
 #include "ui/shared/file_drop.h"
 #include "ui/shared/long_work.h"
 #include "ui/shared/same_file.h"
@@ -207,12 +208,10 @@ void CompareListsWindow::select_part(Part part) {
 }
 
 void CompareListsWindow::run_guarded(const char* name, const std::function<void()>& command) {
-    try {
-        command();
-    } catch (const std::exception& error) {
-        std::cerr << kTitle << ": " << name << ": " << error.what() << '\n';
-        show_message(QString("%1 failed: %2").arg(name, QString::fromStdString(error.what())));
-    }
+    tessary::run_guarded(std::string(kTitle) + ": " + name, command,
+                         [this, name](const QString& what) {
+                             show_message(QString("%1 failed: %2").arg(name, what));
+                         });
 }
 
 void CompareListsWindow::table_refreshed() {

@@ -35,8 +35,8 @@ struct RulesHarness {
         open();
     }
     void open() {
-        h.app->inspect_buttons[kRulesButton]->click();
-        window = h.app->win->findChild<RulesWindow*>();
+        h.ui.inspect_buttons[kRulesButton]->click();
+        window = h.win->findChild<RulesWindow*>();
         if (window == nullptr) qFatal("no Rules window");
         window->ask_yes_no = [this](const QString& question) {
             questions << question;
@@ -57,7 +57,7 @@ struct RulesHarness {
 
 QStringList selected_words(const Harness& h) {
     QStringList selected;
-    for (const QModelIndex& row : h.app->tree->selectionModel()->selectedRows())
+    for (const QModelIndex& row : h.ui.tree->selectionModel()->selectedRows())
         selected << row.data().toString();
     selected.sort();
     return selected;
@@ -100,9 +100,9 @@ void RulesWindowTest::opensOnceWithEveryRuleOff() {
     RulesHarness r(list_);
     QCOMPARE(r.window->windowTitle(), QString("Rules"));
     QVERIFY(r.window->isVisible());
-    QCOMPARE(r.h.app->inspect_buttons[kRulesButton]->text(), QString("Rules"));
-    r.h.app->inspect_buttons[kRulesButton]->click();
-    QCOMPARE(r.h.app->win->findChildren<RulesWindow*>().size(), 1);
+    QCOMPARE(r.h.ui.inspect_buttons[kRulesButton]->text(), QString("Rules"));
+    r.h.ui.inspect_buttons[kRulesButton]->click();
+    QCOMPARE(r.h.win->findChildren<RulesWindow*>().size(), 1);
     QCOMPARE(r.remain(), QString("12 words remain (14 occurrences)"));
     for (std::size_t k = 0; k < kRuleKinds; ++k)
         QCOMPARE(r.counts(static_cast<RuleKind>(k)), QString());
@@ -128,7 +128,7 @@ void RulesWindowTest::countsFollowTheFieldsAndTheTable() {
                      "shortest word (4 letters): 0.58\nClears the brute-force line: 26^4 \u2265 5 "
                      "words."));
     // A search in the main window narrows what the rules act on.
-    QTest::keyClicks(r.h.app->search_box, "ca");
+    QTest::keyClicks(r.h.ui.search_box, "ca");
     QCOMPARE(r.remain(), QString("3 words remain (3 occurrences)"));
     QCOMPARE(r.counts(RuleKind::Length), QString("takes 0 words (0 occurrences)"));
 }
@@ -201,13 +201,13 @@ void RulesWindowTest::removeAsksAndIsOneUndoStep() {
              QStringList{"Remove the 4 words that the rules take from the list, 4 occurrences "
                          "in all?"});
     QCOMPARE(stored_words(*r.h.app), before);
-    QVERIFY(!r.h.app->unsaved_changes);
+    QVERIFY(!r.h.state().unsaved_changes);
     r.yes = true;
     remove->click();
     const QStringList after = {"sun", "sunny",         "sun", "ice", "iceberg",
                                "z",   "\u00E9t\u00E9", "ant", "ant", "card"};
     QCOMPARE(stored_words(*r.h.app), after);
-    QVERIFY(r.h.app->unsaved_changes);
+    QVERIFY(r.h.state().unsaved_changes);
     // The window follows the edit: no two words are one slip apart any more.
     QCOMPARE(r.counts(RuleKind::TwoSlips), QString("takes 0 words (0 occurrences)"));
     // One step: Ctrl+Z in the Rules window takes it all back, Ctrl+Y applies it again.
@@ -215,7 +215,7 @@ void RulesWindowTest::removeAsksAndIsOneUndoStep() {
     QVERIFY(QTest::qWaitForWindowActive(r.window));
     QTest::keyClick(r.window->rule_box(RuleKind::TwoSlips), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(stored_words(*r.h.app), before);
-    QVERIFY(!r.h.app->unsaved_changes);
+    QVERIFY(!r.h.state().unsaved_changes);
     QCOMPARE(r.counts(RuleKind::TwoSlips), QString("takes 4 words (4 occurrences)"));
     QTest::keyClick(r.window->rule_box(RuleKind::TwoSlips), Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(stored_words(*r.h.app), after);
@@ -282,7 +282,7 @@ void RulesWindowTest::aClosedWindowComputesNothing() {
     r.tick(RuleKind::NoPrefix);
     r.window->close();
     QVERIFY(!r.window->result());
-    QTest::keyClicks(r.h.app->search_box, "s");
+    QTest::keyClicks(r.h.ui.search_box, "s");
     QVERIFY(!r.window->result());
     // Opened again, it follows the table as it is now.
     r.open();

@@ -90,7 +90,7 @@ void SimilarWordsTest::init() {
                         "Caf\xC3\xA9,cafe,cafe,CAFE,ca-fe\n"
                         "form,from,from,from,forms\n"
                         "colour,color,color,receive,recieve,!!\n"));
-    QCOMPARE(h_->app->tessary->size(), std::size_t{16});
+    QCOMPARE(h_->state().tessary->size(), std::size_t{16});
 }
 
 void SimilarWordsTest::cleanup() {
@@ -99,8 +99,8 @@ void SimilarWordsTest::cleanup() {
 }
 
 SimilarWordsWindow* SimilarWordsTest::open_window() {
-    h_->app->inspect_buttons[0]->click();
-    auto* window = h_->app->win->findChild<SimilarWordsWindow*>();
+    h_->ui.inspect_buttons[0]->click();
+    auto* window = h_->win->findChild<SimilarWordsWindow*>();
     if (window != nullptr && !window->property("tested").toBool()) {
         window->setProperty("tested", true);
         for (QAbstractItemModel* model :
@@ -113,13 +113,13 @@ SimilarWordsWindow* SimilarWordsTest::open_window() {
 }
 
 void SimilarWordsTest::opensOnceAndShowsTheGroups() {
-    QVERIFY(h_->app->inspect_buttons[0]->isEnabled());
+    QVERIFY(h_->ui.inspect_buttons[0]->isEnabled());
     SimilarWordsWindow* window = open_window();
     QVERIFY(window != nullptr);
     QCOMPARE(window->windowTitle(), QString("Similar Words"));
     QVERIFY(window->isVisible());
-    h_->app->inspect_buttons[0]->click();
-    QCOMPARE(h_->app->win->findChildren<SimilarWordsWindow*>().size(), 1);
+    h_->ui.inspect_buttons[0]->click();
+    QCOMPARE(h_->win->findChildren<SimilarWordsWindow*>().size(), 1);
     QCOMPARE(summary(*window), QString("1 group holding 4 words (of 12)"));
     QCOMPARE(finding_lines(*window->findings_model()),
              QStringList{"cafe (2)|ca-fe (1), CAFE (1), Caf\u00E9 (1)|5"});
@@ -139,7 +139,7 @@ void SimilarWordsTest::slipsAndTheTableNarrowed() {
                           "form (1)|forms (1)|2", "receive (1)|recieve (1)|2"}));
     QCOMPARE(summary(*window), QString("5 pairs holding 9 words (of 12)"));
     // A search narrows the table and the findings follow it.
-    QTest::keyClicks(h_->app->search_box, "fo");
+    QTest::keyClicks(h_->ui.search_box, "fo");
     QCOMPARE(finding_lines(*window->findings_model()), QStringList({"form (1)|forms (1)|2"}));
 }
 
@@ -149,7 +149,7 @@ void SimilarWordsTest::selectingFindingsSelectsTheirRows() {
     select_finding(*window, 0);
     select_finding(*window, 2, QItemSelectionModel::Select);
     QStringList selected;
-    for (const QModelIndex& index : h_->app->tree->selectionModel()->selectedRows())
+    for (const QModelIndex& index : h_->ui.tree->selectionModel()->selectedRows())
         selected << index.data().toString();
     selected.sort();
     QCOMPARE(selected, QStringList({"color", "colour", "form", "from"}));
@@ -172,9 +172,9 @@ void SimilarWordsTest::mergeIsOneEditWithUndoAndRedo() {
     QTableView* view = findings_view(*window);
     const QStringList before = stored_words(*h_->app);
     window->findChild<QPushButton*>("similar_merge_button")->click();
-    QCOMPARE(h_->app->unique_word_count_label->text(), QString("Unique Words Count: 9"));
+    QCOMPARE(h_->ui.unique_word_count_label->text(), QString("Unique Words Count: 9"));
     QVERIFY(h_->rows().contains("Caf\u00E9|4|5"));
-    QVERIFY(h_->app->unsaved_changes);
+    QVERIFY(h_->state().unsaved_changes);
     QCOMPARE(stored_words(*h_->app).count("Caf\u00E9"), 5);
     QCOMPARE(stored_words(*h_->app).size(), before.size());
     QCOMPARE(summary(*window), QString("0 groups holding 0 words (of 9)"));
@@ -183,15 +183,15 @@ void SimilarWordsTest::mergeIsOneEditWithUndoAndRedo() {
     QVERIFY(QTest::qWaitForWindowActive(window));
     QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(stored_words(*h_->app), before);
-    QVERIFY(!h_->app->unsaved_changes);
+    QVERIFY(!h_->state().unsaved_changes);
     QCOMPARE(summary(*window), QString("1 group holding 4 words (of 12)"));
     QTest::keyClick(view, Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(stored_words(*h_->app).count("Caf\u00E9"), 5);
-    QVERIFY(h_->app->unsaved_changes);
+    QVERIFY(h_->state().unsaved_changes);
 }
 
 void SimilarWordsTest::mergeUnderIgnoreCaseReplacesTheShownWords() {
-    h_->app->ignore_case_button->click();
+    h_->ui.ignore_case_button->click();
     SimilarWordsWindow* window = open_window();
     // Shown: cafe (3 with CAFE), ca-fe, café. As Edit does, the merge replaces the stored
     // entries equal to the shown words: "Café" and "CAFE" are not shown and stay.
@@ -203,7 +203,7 @@ void SimilarWordsTest::mergeUnderIgnoreCaseReplacesTheShownWords() {
     QCOMPARE(stored.count("cafe"), 3);
     QCOMPARE(stored.count("CAFE"), 1);
     QCOMPARE(stored.count("Caf\u00E9"), 1);
-    QVERIFY(h_->app->unsaved_changes);
+    QVERIFY(h_->state().unsaved_changes);
 }
 
 void SimilarWordsTest::largeWorkRunsOnAWorker() {
@@ -214,7 +214,7 @@ void SimilarWordsTest::largeWorkRunsOnAWorker() {
     QTRY_COMPARE(summary(*window), QString("1 group holding 4 words (of 12)"));
     // An edit while the window is open: the findings follow it on the worker too.
     h_->select("forms");
-    h_->app->remove_button->click();
+    h_->ui.remove_button->click();
     window->findChild<QRadioButton*>("similar_slips_button")->click();
     QTRY_COMPARE(summary(*window), QString("4 pairs holding 8 words (of 11)"));
 }
@@ -233,7 +233,7 @@ void SimilarWordsTest::shortWordsAndCasePairsLeftOut() {
     // "receive" edited into "Recieve": a pair with "recieve" that differs only in case.
     h_->word_answer = "Recieve";
     QVERIFY(h_->select("receive"));
-    h_->app->edit_button->click();
+    h_->ui.edit_button->click();
     QVERIFY(finding_lines(*window->findings_model()).contains("Recieve (1)|recieve (1)|2"));
     window->skip_case_box()->setChecked(true);
     QCOMPARE(finding_lines(*window->findings_model()),
@@ -254,7 +254,7 @@ void SimilarWordsTest::findShowsTheFindingsWithTheText() {
     select_finding(*window, 1);
     QCOMPARE(lines_of(*window->words_model()), QStringList({"\u2605 form|1", "forms|1"}));
     QStringList selected;
-    for (const QModelIndex& index : h_->app->tree->selectionModel()->selectedRows())
+    for (const QModelIndex& index : h_->ui.tree->selectionModel()->selectedRows())
         selected << index.data().toString();
     selected.sort();
     QCOMPARE(selected, QStringList({"form", "forms"}));
@@ -292,8 +292,8 @@ void SimilarWordsTest::mergeIsEnabledOnlyWhileAFindingIsChosen() {
 void SimilarWordsTest::keepWordsThatTheReferenceHas() {
     SimilarWordsWindow* window = open_window();
     window->findChild<QRadioButton*>("similar_slips_button")->click();
-    h_->app->inspect_buttons[1]->click();
-    auto* compare = h_->app->win->findChild<CompareListsWindow*>();
+    h_->ui.inspect_buttons[1]->click();
+    auto* compare = h_->win->findChild<CompareListsWindow*>();
     QVERIFY(compare != nullptr);
     const QString reference = write_file(dir_, "reference.csv", "Colour,form\n");
     compare->ask_reference_path = [&] { return reference; };
@@ -311,16 +311,16 @@ void SimilarWordsTest::keepWordsThatTheReferenceHas() {
 
 void SimilarWordsTest::aClosedWindowComputesNothing() {
     SimilarWordsWindow* window = open_window();
-    const QString unique = h_->app->unique_word_count_label->text();
+    const QString unique = h_->ui.unique_word_count_label->text();
     window->close();
     QVERIFY(!window->findings_model()->findings());
     QCOMPARE(window->findings_model()->rowCount(), 0);
-    QTest::keyClicks(h_->app->search_box, "c");
+    QTest::keyClicks(h_->ui.search_box, "c");
     QVERIFY(!window->findings_model()->findings());
-    QTest::keyClick(h_->app->search_box, Qt::Key_Backspace);
-    QCOMPARE(h_->app->unique_word_count_label->text(), unique);
+    QTest::keyClick(h_->ui.search_box, Qt::Key_Backspace);
+    QCOMPARE(h_->ui.unique_word_count_label->text(), unique);
     // Opened again, it follows the table as it is now.
-    h_->app->inspect_buttons[0]->click();
+    h_->ui.inspect_buttons[0]->click();
     QCOMPARE(summary(*window), QString("1 group holding 4 words (of 12)"));
 }
 
