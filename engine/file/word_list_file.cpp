@@ -1,5 +1,5 @@
-// Reading a word list file with its clean-up, and writing a word list back through a
-// temporary file that replaces the old one only once it is complete and on disk.
+// Reading a word list file with its clean-up, and writing a word list back through the atomic
+// writer.
 #include "engine/file/word_list_file.h"
 
 #include <fcntl.h>
@@ -11,12 +11,11 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
-#include <optional>
-#include <random>
 #include <utility>
 #include <vector>
 
 #include "engine/file/csv_format.h"
+#include "engine/file/file_descriptor.h"
 #include "engine/file/text_codec.h"
 #include "engine/support/huge_pages.h"
 #include "engine/support/memory_budget.h"
@@ -24,27 +23,6 @@
 
 namespace tessary {
 namespace {
-
-// Closes the descriptor on every path out of a read or a write.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const noexcept { return fd_; }
-    // Closes now and reports close's own error (0 or an errno value).
-    int close() noexcept {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_;
-};
 
 std::string system_message(int error) {
     return std::strerror(error);
@@ -235,131 +213,9 @@ ReadOutcome finish_cleanup(FieldArena arena) {
 
 // ---- Writing ----
 
-// Raised inside the writer when the system refuses access; becomes PermissionDenied.
-class AccessRefused : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-bool is_refusal(int error) {
-    return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY;
-}
-
-[[noreturn]] void fail_write(const std::string& path, int error) {
-    const std::string message = "Cannot save '" + path + "': " + system_message(error);
-    if (is_refusal(error)) throw AccessRefused(message);
-    throw WriteError(message);
-}
-
-[[noreturn]] void fail_write(const std::string& path, const std::string& reason) {
-    throw WriteError("Cannot save '" + path + "': " + reason);
-}
-
-std::string directory_part(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string read_link(const std::string& link) {
-    std::string target(256, '\0');
-    for (;;) {
-        const ssize_t length = ::readlink(link.c_str(), target.data(), target.size());
-        if (length < 0) fail_write(link, errno);
-        if (static_cast<std::size_t>(length) < target.size()) {
-            target.resize(static_cast<std::size_t>(length));
-            return target;
-        }
-        target.resize(target.size() * 2);
-    }
-}
-
-// Follows symbolic links in the last component, so that the rename replaces the file the
-// link points to and the link itself stays. A dangling link resolves to the file it names.
-std::string resolve_final_links(const std::string& path) {
-    std::string current = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat info {};
-        if (::lstat(current.c_str(), &info) != 0) {
-            if (errno == ENOENT) return current;
-            fail_write(path, errno);
-        }
-        if (!S_ISLNK(info.st_mode)) return current;
-        const std::string target = read_link(current);
-        current = target.starts_with('/') ? target : directory_part(current) + target;
-    }
-    fail_write(path, ELOOP);
-}
-
-// The mode of the existing file, or nothing for a new file. Refuses a file that the user may
-// not write, even though the directory would allow a rename over it.
-std::optional<struct stat> check_writable_target(const std::string& target,
-                                                 const std::string& path) {
-    struct stat info {};
-    if (::stat(target.c_str(), &info) != 0) {
-        if (errno == ENOENT) return std::nullopt;
-        fail_write(path, errno);
-    }
-    if (S_ISDIR(info.st_mode)) fail_write(path, EISDIR);
-    if (!S_ISREG(info.st_mode)) fail_write(path, "not a regular file");
-    // A file without any write bit is read-only for everybody, root included.
-    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) fail_write(path, EACCES);
-    if (::access(target.c_str(), W_OK) != 0) fail_write(path, errno);
-    return info;
-}
-
-// A new file next to the target; removed again unless committed by renaming it into place.
-class TemporaryFile {
-public:
-    TemporaryFile(const std::string& target, const std::string& path) {
-        const std::string directory = directory_part(target);
-        // Leave room for the suffix within the 255-byte limit of a file name.
-        const std::string base = target.substr(directory.size()).substr(0, 200);
-        static std::mt19937_64 random{std::random_device{}()};
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            name_ = directory + "." + base + "." + std::to_string(random() % 1000000000) + ".tmp";
-            // 0666 lets the umask (and a default ACL) decide, as for any newly created file.
-            const int fd = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd >= 0) {
-                fd_.emplace(fd);
-                return;
-            }
-            if (errno != EEXIST) fail_write(path, errno);
-        }
-        fail_write(path, EEXIST);
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    ~TemporaryFile() {
-        fd_.reset();
-        if (!committed_) ::unlink(name_.c_str());
-    }
-
-    int fd() const noexcept { return fd_->get(); }
-    const std::string& name() const noexcept { return name_; }
-    int close() noexcept { return fd_->close(); }
-    void commit() noexcept { committed_ = true; }
-
-private:
-    std::string name_;
-    std::optional<FileDescriptor> fd_;
-    bool committed_ = false;
-};
-
-void write_all(int fd, std::string_view bytes, const std::string& path) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            fail_write(path, errno);
-        }
-        if (written == 0) fail_write(path, ENOSPC);
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
-
 // Formats and encodes the records a chunk at a time, so a large list is never held twice.
-void write_records(int fd, const WordList& words, std::string_view codeset, const std::string& path,
-                   const WorkHooks& hooks) {
+void write_records(const ByteSink& sink, const WordList& words, std::string_view codeset,
+                   const std::string& path, const WorkHooks& hooks) {
     constexpr std::size_t chunk_size = 1 << 20;
     std::string chunk;
     chunk.reserve(chunk_size + 64);
@@ -368,9 +224,9 @@ void write_records(int fd, const WordList& words, std::string_view codeset, cons
         try {
             encoded = encode_from_utf8(std::move(chunk), codeset);
         } catch (const std::runtime_error& e) {  // EncodingError, UnsupportedCodesetError
-            fail_write(path, e.what());
+            throw save_failure(path, e.what());
         }
-        write_all(fd, encoded, path);
+        sink(encoded);
         chunk = std::move(encoded);  // keeps the buffer for the next chunk
         chunk.clear();
     };
@@ -387,34 +243,6 @@ void write_records(int fd, const WordList& words, std::string_view codeset, cons
     }
     if (!chunk.empty()) flush();
     report(hooks.done, written);
-}
-
-void sync_directory(const std::string& target) {
-    const std::string directory = directory_part(target);
-    const int fd =
-        ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;  // the file itself is safe already; this only hastens the rename
-    ::fsync(fd);
-    ::close(fd);
-}
-
-void replace_file(const std::string& path, const WordList& words, std::string_view codeset,
-                  const WorkHooks& hooks) {
-    if (path.empty()) fail_write(path, ENOENT);
-    const std::string target = resolve_final_links(path);
-    const std::optional<struct stat> old = check_writable_target(target, path);
-    TemporaryFile temporary(target, path);
-    if (old) {
-        // Keep owner and group where the system allows it (root saving a user's file).
-        [[maybe_unused]] const int ignored = ::fchown(temporary.fd(), old->st_uid, old->st_gid);
-        if (::fchmod(temporary.fd(), old->st_mode & 07777) != 0) fail_write(path, errno);
-    }
-    write_records(temporary.fd(), words, codeset, path, hooks);
-    if (::fsync(temporary.fd()) != 0) fail_write(path, errno);
-    if (const int error = temporary.close(); error != 0) fail_write(path, error);
-    if (::rename(temporary.name().c_str(), target.c_str()) != 0) fail_write(path, errno);
-    temporary.commit();
-    sync_directory(target);
 }
 
 }  // namespace
@@ -490,12 +318,8 @@ SaveOutcome write_tessary(const std::string& path, const WordList& words, const 
 
 SaveOutcome write_tessary(const std::string& path, const WordList& words, std::string_view codeset,
                           const WorkHooks& hooks) {
-    try {
-        replace_file(path, words, codeset, hooks);
-    } catch (const AccessRefused&) {
-        return SaveOutcome::PermissionDenied;
-    }
-    return SaveOutcome::Saved;
+    return write_file_atomically(
+        path, [&](const ByteSink& sink) { write_records(sink, words, codeset, path, hooks); });
 }
 
 }  // namespace tessary
