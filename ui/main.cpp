@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <clocale>
 
-#include "ui/tessary_analyzer.h"
+#include "ui/main_window/tessary_analyzer.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
