@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "bench/read_failure_name.h"
+#include "engine/support/memory_budget.h"
 
 namespace tessary::bench {
 namespace {
@@ -51,12 +52,15 @@ void run_action(CompareAction action, const ListComparison& comparison, WordList
         refresh();
         return done;
     });
+    // The undo and the redo need what the action needed: refused like it when that is gone.
+    require_memory(compare_action_memory_estimate(stored.size(), comparison, action));
     timed(name + "-undo", report, [&] {
         undo_step(stored, step);
         cache.stored_edited(step, true);
         refresh();
         return 0;
     });
+    require_memory(compare_action_memory_estimate(stored.size(), comparison, action));
     redo_step(stored, step);
     cache.stored_edited(step, false);
     refresh();
