@@ -91,6 +91,26 @@ std::size_t read_in_parts(const FileDescriptor& fd, const std::string& path, cha
     return size;
 }
 
+void require_read_memory(const std::string& path, std::uint64_t needed) {
+    try {
+        require_memory(needed);
+    } catch (const NotEnoughMemory& e) {
+        fail_read(ReadFailure::Other, path, e.what());
+    }
+}
+
+// A file still being written when it was opened: before the buffer grows past the size the
+// estimate was made for, the estimate is made again for a quarter more, and the buffer reserved
+// for that, so that a file that keeps growing fails the read before memory runs out. What the
+// buffer holds is in use already: only the rest of the estimate must still fit.
+std::size_t grow_estimate(std::string& bytes, const std::string& path, std::size_t needed) {
+    const std::size_t held = bytes.capacity();
+    const std::size_t estimated = std::max(needed, held + held / 4 + (std::size_t{1} << 20));
+    require_read_memory(path, open_memory_estimate(estimated) - held);
+    reserve_huge(bytes, estimated);
+    return estimated;
+}
+
 // Reads the whole regular file behind `fd`, a few megabytes at a time so that progress shows
 // and a cancel is seen. A FIFO or a device is refused rather than read, so the open never
 // waits for a writer that may never come.
@@ -102,11 +122,7 @@ std::string read_whole_file(const FileDescriptor& fd, const std::string& path,
     if (!S_ISREG(info.st_mode)) fail_read(ReadFailure::Other, path, "not a regular file");
     // Refused before any of it is read: a list that cannot fit would otherwise end the
     // process through the system's out-of-memory killer, with no message and nothing kept.
-    try {
-        require_memory(open_memory_estimate(static_cast<std::uint64_t>(info.st_size)));
-    } catch (const NotEnoughMemory& e) {
-        fail_read(ReadFailure::Other, path, e.what());
-    }
+    require_read_memory(path, open_memory_estimate(static_cast<std::uint64_t>(info.st_size)));
 
     std::string bytes;
     reserve_huge(bytes, static_cast<std::size_t>(info.st_size));
@@ -124,6 +140,7 @@ std::string read_whole_file(const FileDescriptor& fd, const std::string& path,
         return bytes;
     }
     std::array<char, 65536> overflow{};  // the file may have grown since fstat
+    std::size_t estimated = size;        // the size that the memory estimate was made for
     for (;;) {
         stop_if_cancelled(hooks, path);
         const ssize_t got =
@@ -133,6 +150,8 @@ std::string read_whole_file(const FileDescriptor& fd, const std::string& path,
             fail_read(ReadFailure::Other, path, system_message(errno));
         }
         if (got == 0) break;
+        if (filled + static_cast<std::size_t>(got) > estimated)
+            estimated = grow_estimate(bytes, path, filled + static_cast<std::size_t>(got));
         bytes.append(overflow.data(), static_cast<std::size_t>(got));
         filled += static_cast<std::size_t>(got);
         report(hooks.done, filled);
