@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "engine/support/memory_budget.h"
 #include "ui/tools/similar_words/finding_words_model.h"
 #include "ui/tools/similar_words/similar_findings_model.h"
 #include "ui/tools/tool_host.h"
@@ -133,12 +134,22 @@ void SimilarWordsWindow::table_refreshed() {
     const std::size_t items = kind == SimilarKind::OneSlip ? rows * kSlipWorkPerRow : rows;
     const bool on_worker = items >= ToolWork::inline_limit();
     // The work holds the table, which stays as it is while held.
-    work_->run(items, [this, table, kind, on_worker](const std::atomic<bool>& stale) {
-        auto findings = std::make_shared<const SimilarFindings>(find_similar_words(
-            *table, kind,
-            {.threads = on_worker ? similar_threads(table->row_count()) : 1u, .stale = &stale}));
-        return ToolWork::Finish([this, table, findings] { show_findings(table, findings); });
-    });
+    work_->run(items,
+               [this, table, kind, on_worker](const std::atomic<bool>& stale) -> ToolWork::Finish {
+                   std::shared_ptr<const SimilarFindings> findings;
+                   try {
+                       findings = std::make_shared<const SimilarFindings>(find_similar_words(
+                           *table, kind,
+                           {.threads = on_worker ? similar_threads(table->row_count()) : 1u,
+                            .stale = &stale}));
+                   } catch (const NotEnoughMemory& error) {
+                       return [this, message = QString::fromStdString(error.what())] {
+                           show_findings(nullptr, nullptr);  // those of an older table
+                           summary_->setText(message);
+                       };
+                   }
+                   return [this, table, findings] { show_findings(table, findings); };
+               });
 }
 
 void SimilarWordsWindow::show_findings(std::shared_ptr<const WordTable> table,
