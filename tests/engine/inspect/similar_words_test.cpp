@@ -2,6 +2,7 @@
 // pairs by a brute-force distance over every pair, keep words and order by cmp_items_words,
 // on small random tables of hard characters, narrowed by searches and filters.
 #include "engine/inspect/similar_words.h"
+#include "plain_similar_words.h"
 
 #include <gtest/gtest.h>
 #include <unicode/locid.h>
@@ -26,145 +27,7 @@
 namespace tessary {
 namespace {
 
-// --- The plain references ---
-
-std::u32string code_points(std::string_view word) {
-    std::u32string points;
-    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(
-        icu::StringPiece(word.data(), static_cast<int32_t>(word.size())));
-    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1))
-        points.push_back(static_cast<char32_t>(text.char32At(i)));
-    return points;
-}
-
-std::string plain_letter_key(std::string_view word) {
-    icu::UnicodeString text = icu::UnicodeString::fromUTF8(
-        icu::StringPiece(word.data(), static_cast<int32_t>(word.size())));
-    text.toLower(icu::Locale::getRoot());
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString decomposed =
-        icu::Normalizer2::getNFKDInstance(status)->normalize(text, status);
-    EXPECT_TRUE(U_SUCCESS(status));
-    icu::UnicodeString kept;
-    for (int32_t i = 0; i < decomposed.length(); i = decomposed.moveIndex32(i, 1)) {
-        const UChar32 c = decomposed.char32At(i);
-        const int8_t category = u_charType(c);
-        const bool letter = category == U_UPPERCASE_LETTER || category == U_LOWERCASE_LETTER ||
-                            category == U_TITLECASE_LETTER || category == U_MODIFIER_LETTER ||
-                            category == U_OTHER_LETTER;
-        if (letter || category == U_DECIMAL_DIGIT_NUMBER) kept.append(c);
-    }
-    std::string out;
-    kept.toUTF8String(out);
-    return out;
-}
-
-// Restricted Damerau-Levenshtein (optimal string alignment) distance, the textbook table.
-std::size_t plain_distance(std::string_view a_word, std::string_view b_word) {
-    const std::u32string a = code_points(a_word);
-    const std::u32string b = code_points(b_word);
-    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
-    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
-    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
-            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-        }
-    }
-    return d[a.size()][b.size()];
-}
-
-struct Word {
-    std::string word;
-    std::uint64_t count;
-    std::size_t first;  // the word's place in first-occurrence order
-};
-
-// The table's Word order: by the word comparison, ties by first occurrence.
-bool before_in_word_order(const Word& a, const Word& b) {
-    const int c = cmp_items_words(a.word, b.word);
-    return c != 0 ? c < 0 : a.first < b.first;
-}
-
-// A finding's words with the keep word first (the highest count, on a tie the first in the
-// Word order), then the others in the Word order.
-std::vector<Word> arranged(std::vector<Word> words) {
-    std::sort(words.begin(), words.end(), before_in_word_order);
-    std::size_t keep = 0;
-    for (std::size_t i = 0; i < words.size(); ++i)
-        if (words[i].count > words[keep].count) keep = i;
-    std::rotate(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(keep),
-                words.begin() + static_cast<std::ptrdiff_t>(keep) + 1);
-    return words;
-}
-
-std::uint64_t total_of(const std::vector<Word>& words) {
-    std::uint64_t total = 0;
-    for (const Word& w : words) total += w.count;
-    return total;
-}
-
-std::vector<Word> rows_of_table(const WordTable& table) {
-    std::vector<Word> words;
-    for (std::size_t i = 0; i < table.row_count(); ++i)
-        words.push_back(
-            {std::string(table.word(i)), table.row(i).count, table.first_occurrence(i)});
-    return words;
-}
-
-// The findings in their order, as text "total: keep other other": by total, descending, then
-// by their words in the Word order.
-std::vector<std::string> plain_order(std::vector<std::vector<Word>> findings) {
-    for (std::vector<Word>& f : findings) f = arranged(f);
-    std::sort(findings.begin(), findings.end(), [](const auto& a, const auto& b) {
-        if (total_of(a) != total_of(b)) return total_of(a) > total_of(b);
-        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                            before_in_word_order);
-    });
-    std::vector<std::string> lines;
-    for (const std::vector<Word>& f : findings) {
-        std::string text = std::to_string(total_of(f)) + ":";
-        for (const Word& w : f) text += " " + w.word;
-        lines.push_back(text);
-    }
-    return lines;
-}
-
-std::vector<std::string> plain_letter_groups(const WordTable& table) {
-    std::map<std::string, std::vector<Word>> by_key;
-    for (const Word& w : rows_of_table(table)) {
-        const std::string key = plain_letter_key(w.word);
-        if (!key.empty()) by_key[key].push_back(w);
-    }
-    std::vector<std::vector<Word>> groups;
-    for (auto& [key, words] : by_key)
-        if (words.size() > 1) groups.push_back(words);
-    return plain_order(groups);
-}
-
-std::vector<std::string> plain_slip_pairs(const WordTable& table) {
-    const std::vector<Word> words = rows_of_table(table);
-    std::vector<std::vector<Word>> pairs;
-    for (std::size_t i = 0; i < words.size(); ++i)
-        for (std::size_t j = i + 1; j < words.size(); ++j)
-            if (plain_distance(words[i].word, words[j].word) == 1)
-                pairs.push_back({words[i], words[j]});
-    return plain_order(pairs);
-}
-
-std::vector<std::string> lines_of(const WordTable& table, const SimilarFindings& findings) {
-    std::vector<std::string> lines;
-    for (std::size_t f = 0; f < findings.size(); ++f) {
-        std::string text = std::to_string(finding_total(table, findings, f)) + ":";
-        for (const std::uint32_t row : findings.words_of(f))
-            text += " " + std::string(table.word(row));
-        lines.push_back(text);
-    }
-    return lines;
-}
+using namespace plain;
 
 // --- Random tables of hard characters ---
 
