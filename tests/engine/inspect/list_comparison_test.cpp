@@ -24,13 +24,6 @@ namespace {
 
 using namespace plain;
 
-// Spellings that meet only without Match Case, with the cases where full lower-casing differs
-// from the simple one (ß, final sigma, dotted capital I, title-case digraphs).
-const Words kPool = {"apple",    "Apple",    "APPLE",    "éclair", "Éclair", "ÉCLAIR",
-                     "straße",   "STRASSE",  "strasse",  "ΟΔΟΣ",   "οδος",   "οδοσ",
-                     "İstanbul", "i̇stanbul", "istanbul", "Ǆemal",  "ǅemal",  "ǆemal",
-                     "пример",   "ПРИМЕР",   "x",        "y",      "日本",   "z-9"};
-
 Words random_list(std::mt19937& random, std::size_t size, std::size_t pool_size) {
     std::uniform_int_distribution<std::size_t> pick(0, pool_size - 1);
     Words list;

@@ -85,4 +85,11 @@ inline std::uint64_t occurrences(const Counted& part) {
     return total;
 }
 
+// Spellings that meet only without Match Case, with the cases where full lower-casing differs
+// from the simple one (ß, final sigma, dotted capital I, title-case digraphs).
+inline const Words kPool = {"apple",    "Apple",    "APPLE",    "éclair", "Éclair", "ÉCLAIR",
+                            "straße",   "STRASSE",  "strasse",  "ΟΔΟΣ",   "οδος",   "οδοσ",
+                            "İstanbul", "i̇stanbul", "istanbul", "Ǆemal",  "ǅemal",  "ǆemal",
+                            "пример",   "ПРИМЕР",   "x",        "y",      "日本",   "z-9"};
+
 }  // namespace tessary::plain

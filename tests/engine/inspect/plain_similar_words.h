@@ -1,6 +1,7 @@
 // Plain references for Similar Words: letter keys made through ICU's string classes, slip
 // pairs by a brute-force distance over every pair, keep words and order by cmp_items_words.
-// Shared by the tests and the fuzz target.
+// With the hard characters that tables for them are made of. Shared by the tests and the fuzz
+// target.
 #pragma once
 
 #include <unicode/locid.h>
@@ -158,5 +159,42 @@ inline std::vector<std::string> lines_of(const WordTable& table, const SimilarFi
     }
     return lines;
 }
+
+// Combining marks and precomposed letters, the Greek sigmas, the Turkish dotted and dotless I,
+// the Kelvin sign and ligatures (NFKD), CJK, characters beyond the BMP (a mathematical letter
+// that NFKD makes plain, an emoji, a Deseret capital), digits of other scripts, and pieces
+// that have no letters at all (empty keys).
+inline const std::vector<std::string> kPieces = {"a",
+                                                 "b",
+                                                 "e",
+                                                 "A",
+                                                 "E",
+                                                 "-",
+                                                 "'",
+                                                 " ",
+                                                 "1",
+                                                 "\u00E9" /* é */,
+                                                 "e\u0301" /* e + acute */,
+                                                 "\u0301",
+                                                 "\u03A3" /* Σ */,
+                                                 "\u03C3" /* σ */,
+                                                 "\u03C2" /* ς */,
+                                                 "\u0130" /* İ */,
+                                                 "\u0131" /* ı */,
+                                                 "I",
+                                                 "i",
+                                                 "\u212A" /* Kelvin */,
+                                                 "k",
+                                                 "\uFB01" /* ﬁ */,
+                                                 "fi",
+                                                 "\u4E2D" /* 中 */,
+                                                 "\u6587" /* 文 */,
+                                                 "\U0001D538" /* 𝔸 */,
+                                                 "\U0001F600" /* 😀 */,
+                                                 "\U00010400" /* 𐐀 */,
+                                                 "\u0663" /* ٣ */,
+                                                 "3",
+                                                 "\u00B2" /* ² */,
+                                                 "\uFF21" /* Ａ */};
 
 }  // namespace tessary::plain

@@ -31,43 +31,6 @@ using namespace plain;
 
 // --- Random tables of hard characters ---
 
-// Combining marks and precomposed letters, the Greek sigmas, the Turkish dotted and dotless I,
-// the Kelvin sign and ligatures (NFKD), CJK, characters beyond the BMP (a mathematical letter
-// that NFKD makes plain, an emoji, a Deseret capital), digits of other scripts, and pieces
-// that have no letters at all (empty keys).
-const std::vector<std::string> kPieces = {"a",
-                                          "b",
-                                          "e",
-                                          "A",
-                                          "E",
-                                          "-",
-                                          "'",
-                                          " ",
-                                          "1",
-                                          "\u00E9" /* é */,
-                                          "e\u0301" /* e + acute */,
-                                          "\u0301",
-                                          "\u03A3" /* Σ */,
-                                          "\u03C3" /* σ */,
-                                          "\u03C2" /* ς */,
-                                          "\u0130" /* İ */,
-                                          "\u0131" /* ı */,
-                                          "I",
-                                          "i",
-                                          "\u212A" /* Kelvin */,
-                                          "k",
-                                          "\uFB01" /* ﬁ */,
-                                          "fi",
-                                          "\u4E2D" /* 中 */,
-                                          "\u6587" /* 文 */,
-                                          "\U0001D538" /* 𝔸 */,
-                                          "\U0001F600" /* 😀 */,
-                                          "\U00010400" /* 𐐀 */,
-                                          "\u0663" /* ٣ */,
-                                          "3",
-                                          "\u00B2" /* ² */,
-                                          "\uFF21" /* Ａ */};
-
 class TableMaker {
 public:
     explicit TableMaker(unsigned seed) : random_(seed) {}
