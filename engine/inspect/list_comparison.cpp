@@ -194,6 +194,12 @@ CountedWords read_reference(const std::string& path, std::string_view codeset,
     CountedWords counted;
     {
         ReadOutcome read = read_safe_words_tessary(path, YesNoQuestion(), codeset, hooks);
+        // The read's own estimate ends with the list; its count comes on top of it.
+        try {
+            require_memory(count_memory_estimate(read.words.size()));
+        } catch (const NotEnoughMemory& e) {
+            throw ReadError(ReadFailure::Other, "Cannot read '" + path + "': " + e.what());
+        }
         try {
             counted = count_words(read.words);
         } catch (const std::bad_alloc&) {

@@ -16,7 +16,8 @@ namespace tessary {
 // Reads the reference at `path` as an open reads a list (same reader, codeset and clean-up),
 // but with the clean-up done in memory only: no question is asked and the file is never
 // written. Keeps only the distinct words in first-occurrence order with their counts, in
-// buffers of exactly their size. Throws ReadError and ReadCancelled as the reader does.
+// buffers of exactly their size. Throws ReadError and ReadCancelled as the reader does, and
+// ReadError (Other, "not enough memory") when counting the words read would not fit.
 CountedWords read_reference(const std::string& path, const WorkHooks& hooks = {});
 CountedWords read_reference(const std::string& path, std::string_view codeset,
                             const WorkHooks& hooks);

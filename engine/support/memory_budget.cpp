@@ -233,6 +233,10 @@ namespace {
 constexpr std::uint64_t kMegabyte = std::uint64_t{1} << 20;
 }  // namespace
 
+std::uint64_t count_memory_estimate(std::uint64_t words) noexcept {
+    return 14 * words + 8 * kMegabyte;
+}
+
 std::uint64_t similar_letters_memory_estimate(std::uint64_t rows, std::uint64_t bytes) noexcept {
     return 12 * rows + bytes + 4 * kMegabyte;
 }

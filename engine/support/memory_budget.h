@@ -65,6 +65,11 @@ std::uint64_t open_memory_estimate(std::uint64_t file_bytes) noexcept;
 std::uint64_t alteration_memory_estimate(std::uint64_t distinct_bytes,
                                          std::uint64_t distinct_words) noexcept;
 
+// What counting the distinct words of a list of `words` words needs on top of the list (its
+// hash shards, records and counted words), for a reference read after its file: 14 bytes a
+// word and 8 MB (measured 11 to 13 bytes a word on lists of 5 and 10 million words).
+std::uint64_t count_memory_estimate(std::uint64_t words) noexcept;
+
 // What the Inspect tools need on top of the open list, measured with peak RSS on lists of
 // 2.5, 5 and 10 million words (about 0.4, 0.8 and 1.6 million distinct words of 9 bytes) and
 // rounded up by a fifth to a third. `rows` and `bytes` are the distinct words a tool reads and

@@ -13,6 +13,7 @@
 #include "engine/inspect/similar_words.h"
 #include "engine/support/memory_budget.h"
 #include "engine/table/word_table_cache.h"
+#include "temp_dir.h"
 
 namespace tessary {
 namespace {
@@ -120,6 +121,30 @@ TEST(ToolMemory, EachStepIsRefusedBeforeItStartsWhenItsEstimateDoesNotFit) {
         const FakedRoom just_enough(c.estimate);
         EXPECT_EQ(c.run(), expected);
     }
+}
+
+// The reference's file fits, but counting its words on top of them does not.
+TEST(ToolMemory, AReferenceIsRefusedWhenItsCountWouldNotFit) {
+    TempDir dir;
+    const std::string path = dir.file("reference.csv");
+    write_bytes(path, "pear,fig,pear,plum\n");
+    int checks = 0;
+    set_memory_probe([&] {
+        const std::uint64_t room = ++checks == 1 ? open_memory_estimate(19) : 0;
+        return MemoryReadings{.system_available = room, .group_room = std::nullopt};
+    });
+    try {
+        read_reference(path);
+        ADD_FAILURE() << "the count went ahead";
+    } catch (const ReadError& e) {
+        EXPECT_EQ(e.failure(), ReadFailure::Other);
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot read '" + path +
+                      "': " + not_enough_memory_message(count_memory_estimate(4), 0));
+    }
+    set_memory_probe({});
+    EXPECT_EQ(checks, 2);
+    EXPECT_EQ(read_reference(path).words.size(), 3u);
 }
 
 TEST(ToolMemory, ARefusedActionLeavesTheListAsItWas) {
