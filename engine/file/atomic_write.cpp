@@ -179,7 +179,7 @@ bool unnamed_files_unsupported(int error) {
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOSYS;
 }
 
-// The new content's file beside the target: unnamed until `name()`, or named (and locked)
+// The new content's file beside the target: unnamed until `give_name()`, or named (and locked)
 // from the start where the system has no unnamed files. Removed again unless committed.
 class TemporaryFile {
 public:
@@ -208,7 +208,7 @@ public:
     bool named() const noexcept { return !name_.empty(); }
     // Gives an unnamed file its temporary name. False when this system cannot link it (no
     // /proc, for one): the caller then writes a named temporary instead.
-    bool name(const std::string& target) {
+    bool give_name(const std::string& target) {
         const std::string through = "/proc/self/fd/" + std::to_string(fd_.get());
         for (int attempt = 0; attempt < 100; ++attempt) {
             std::string name = temporary_name(target);
@@ -223,7 +223,7 @@ public:
         }
         fail_write(path_, EEXIST);
     }
-    const std::string& path() const noexcept { return name_; }
+    const std::string& name() const noexcept { return name_; }
     int close() noexcept { return fd_.close(); }
     void commit() noexcept { committed_ = true; }
 
@@ -285,10 +285,10 @@ bool save_through_temporary(bool try_unnamed, const std::optional<struct stat>& 
     reached(SaveStage::Written);
     if (::fsync(temporary.fd()) != 0) fail_write(path, errno);
     reached(SaveStage::Synced);
-    if (!temporary.named() && !temporary.name(target)) return false;
+    if (!temporary.named() && !temporary.give_name(target)) return false;
     reached(SaveStage::Named);
     if (const int error = temporary.close(); error != 0) fail_write(path, error);
-    if (::rename(temporary.path().c_str(), target.c_str()) != 0) fail_write(path, errno);
+    if (::rename(temporary.name().c_str(), target.c_str()) != 0) fail_write(path, errno);
     temporary.commit();
     return true;
 }
