@@ -1,6 +1,7 @@
 // The driver's comparison with a second list (see driver_compare.h).
 #include "bench/driver_compare.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
@@ -46,21 +47,25 @@ void run_action(CompareAction action, const ListComparison& comparison, WordList
                 WordTableCache& cache, const std::function<void()>& refresh,
                 const StageReport& report) {
     const std::string name(compare_action_name(action));
+    // The undo and the redo need what the action needed, on the longer of the list before and
+    // after it: refused like it when that is gone.
+    const std::uint64_t before = compare_action_memory_estimate(stored.size(), comparison, action);
     const EditStep step = timed(name, report, [&] {
         EditStep done = apply_compare_action(stored, comparison, action);
         cache.stored_edited(done, false);
         refresh();
         return done;
     });
-    // The undo and the redo need what the action needed: refused like it when that is gone.
-    require_memory(compare_action_memory_estimate(stored.size(), comparison, action));
+    const std::uint64_t need =
+        std::max(before, compare_action_memory_estimate(stored.size(), comparison, action));
+    require_memory(need);
     timed(name + "-undo", report, [&] {
         undo_step(stored, step);
         cache.stored_edited(step, true);
         refresh();
         return 0;
     });
-    require_memory(compare_action_memory_estimate(stored.size(), comparison, action));
+    require_memory(need);
     redo_step(stored, step);
     cache.stored_edited(step, false);
     refresh();
