@@ -8,7 +8,7 @@
 #include "engine/edits/edit_history.h"
 #include "engine/inspect/list_comparison.h"
 #include "fuzz/fuzz_input.h"
-#include "inspect/plain_list_comparison.h"
+#include "tests/engine/inspect/plain_list_comparison.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/inspect/similar_words.h"
 #include "engine/table/word_table_cache.h"
 #include "fuzz/fuzz_input.h"
-#include "inspect/plain_similar_words.h"
+#include "tests/engine/inspect/plain_similar_words.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tessary;

@@ -12,9 +12,9 @@
 #include "engine/inspect/list_statistics.h"
 #include "engine/table/word_table_cache.h"
 #include "fuzz/fuzz_input.h"
-#include "inspect/plain_list_comparison.h"
-#include "inspect/plain_list_statistics.h"
-#include "inspect/plain_similar_words.h"
+#include "tests/engine/inspect/plain_list_comparison.h"
+#include "tests/engine/inspect/plain_list_statistics.h"
+#include "tests/engine/inspect/plain_similar_words.h"
 
 namespace {
 

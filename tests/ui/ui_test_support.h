@@ -124,6 +124,18 @@ inline QString write_file(const QTemporaryDir& dir, const QString& name, const Q
     return path;
 }
 
+// Each row of a model as its cells joined by "|".
+inline QStringList model_lines(const QAbstractItemModel& model) {
+    QStringList lines;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model.columnCount(); ++column)
+            cells << model.index(row, column).data().toString();
+        lines << cells.join('|');
+    }
+    return lines;
+}
+
 // The stored list of the window, word by word.
 inline QStringList stored_words(const TessaryAnalyzer& app) {
     QStringList list;

@@ -30,6 +30,7 @@
 #include "ui/shared/busy_cursor.h"
 #include "ui/shared/file_drop.h"
 #include "ui/shared/long_work.h"
+#include "ui/shared/yes_no_box.h"
 #include "ui/tools/compare_lists/compare_part_model.h"
 #include "ui/tools/tool_host.h"
 #include "ui/tools/tool_kinds.h"
@@ -95,14 +96,7 @@ CompareListsWindow::CompareListsWindow(ToolHost& host)
 
 void CompareListsWindow::install_default_questions() {
     ask_reference_path = [this] { return host().ask_open_file(); };
-    ask_yes_no = [this](const QString& message) {
-        NormalCursor cursor;
-        QMessageBox box(QMessageBox::Question, kTitle, message, QMessageBox::Yes | QMessageBox::No,
-                        this);
-        box.setDefaultButton(QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::No);
-        return box.exec() == QMessageBox::Yes;
-    };
+    ask_yes_no = [this](const QString& message) { return ask_yes_no_box(this, kTitle, message); };
     ask_save_path = [this](const QString& suggested) {
         NormalCursor cursor;
         // The dialog asks before it names an existing file.
