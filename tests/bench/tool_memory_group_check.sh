@@ -3,11 +3,11 @@
 # and the tool does not: it must refuse with the "not enough memory" message and exit 1, not be
 # ended by the out-of-memory killer (exit 137). Same Letters is left out: its peak stays below
 # the open's own, so no group lets the open in and keeps it out.
-# Skipped (exit 77) where no memory group can be made here, or where the open alone does not
-# fit the group (a sanitizer build).
-# usage: tool_memory_group_check.sh DRIVER GENERATOR
+# Skipped (exit 77) where no memory group can be made here, in a sanitizer build (its shadow
+# memory and quarantine move the limits), or where the open alone does not fit the group.
+# usage: tool_memory_group_check.sh DRIVER GENERATOR [plain|sanitized]
 set -uo pipefail
-driver=$1 generator=$2
+driver=$1 generator=$2 build=${3:-plain}
 
 work=$(mktemp -d)
 group=""
@@ -54,6 +54,7 @@ in_group() {
     (echo "$BASHPID" >"$group/cgroup.procs" && exec "$driver" "$@") >"$work/out" 2>"$work/err"
 }
 
+[[ $build == sanitized ]] && skip "a sanitizer build's memory is not the program's own"
 [[ $(id -u) -eq 0 ]] && make_group || skip "no memory control group can be made here"
 remove_group
 
