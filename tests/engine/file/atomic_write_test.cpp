@@ -206,7 +206,7 @@ void kill_saves_at_random(bool named_only) {
         }
     }
     std::cout << (named_only ? "named temporaries" : "unnamed temporaries") << ": " << kills
-              << " kills in mid-save, " << old_kept << " old, " << new_found << " new, "
+              << " of 100 saves killed, " << old_kept << " old, " << new_found << " new, "
               << temporaries_left << " temporaries left and removed\n";
     // An unnamed file gets its name only just before the rename: a kill rarely finds it named.
     if (!named_only) {
