@@ -17,6 +17,7 @@
 
 #include "bench/driver_compare.h"
 #include "bench/driver_replace.h"
+#include "bench/driver_rules.h"
 #include "bench/driver_similar.h"
 #include "bench/driver_stats.h"
 #include "bench/read_failure_name.h"
@@ -40,7 +41,8 @@ constexpr const char* usage_text =
     "                     [--compare-action remove-found|keep-found|add-missing]\n"
     "                     [--compare-summary]]\n"
     "                     [--replace PATTERN REPLACEMENT [--replace-match-case]\n"
-    "                     [--replace-summary]]\n"
+    "                     [--replace-summary]] [--rule-... (below)] [--rules-summary]\n"
+    "                     [--rules-apply] [--rules-result OUT [--dice S]]\n"
     "\n"
     "Reads FILE (the clean-up question answered No) and prints '#cleanup BLANKS TABS', one\n"
     "line 'word<TAB>length<TAB>count' per table row in table order (the first N with --rows),\n"
@@ -106,6 +108,7 @@ struct DriverOptions {
     std::optional<SimilarKind> similar;
     bool help = false;
     bench::CompareOptions compare;
+    bench::RulesOptions rules;
     bench::ReplaceOptions replace;
 };
 
@@ -136,6 +139,16 @@ template <typename Value>
 bool compare_option(std::string_view arg, Value& value, bench::CompareOptions& options) {
     try {
         return bench::parse_compare_option(arg, value, options);
+    } catch (const std::invalid_argument& e) {
+        throw UsageError(e.what());
+    }
+}
+
+// The Rules options, whose bad values are usage errors.
+template <typename Value>
+bool rules_option(std::string_view arg, Value& value, bench::RulesOptions& options) {
+    try {
+        return bench::parse_rules_option(arg, value, options);
     } catch (const std::invalid_argument& e) {
         throw UsageError(e.what());
     }
@@ -185,8 +198,9 @@ DriverOptions parse_arguments(int argc, char** argv) {
             if (!o.similar) throw UsageError("--similar takes letters or slips");
         } else if (arg == "--times") {
             o.times = true;
-        } else if (compare_option(arg, value, o.compare)) {
-        } else if (bench::parse_replace_option(arg, value, o.replace)) {
+        } else if (compare_option(arg, value, o.compare) || rules_option(arg, value, o.rules) ||
+                   bench::parse_replace_option(arg, value, o.replace)) {
+            // a tool's own option, taken by its parser
         } else if (arg == "--stats") {
             o.stats = true;
         } else if (arg.starts_with("--") || have_path) {
@@ -199,6 +213,7 @@ DriverOptions parse_arguments(int argc, char** argv) {
     if (!have_path && !o.help) throw UsageError("no FILE given");
     try {
         bench::check_compare_options(o.compare);
+        bench::check_rules_options(o.rules);
         bench::check_replace_options(o.replace);
     } catch (const std::invalid_argument& e) {
         throw UsageError(e.what());
@@ -470,6 +485,9 @@ int run(const DriverOptions& o) {
         return 1;
     if (o.replace.pattern && !bench::run_replace(o.replace, *stored, cache, table, refresh, report))
         return 1;
+    if (o.rules.wanted() &&
+        !bench::run_rules(o.rules, table, o.sort, *stored, cache, refresh, report))
+        return 1;
     if (o.similar) return print_similar(o, cache, stored, table, timer) ? 0 : 1;
     // Kept before the timed interactions below, which replace the cache's working list.
     const std::shared_ptr<const WordList> working = cache.working_list();
@@ -518,6 +536,7 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::fputs(usage_text, stdout);
         std::fputs(bench::compare_usage_text, stdout);
+        std::fputs(bench::rules_usage_text, stdout);
         std::fputs(bench::replace_usage_text, stdout);
         return 0;
     }

@@ -1,4 +1,5 @@
-// The fuzz targets' reading of their input: bytes, chunks, and words made of hard pieces.
+// The fuzz targets' reader of their input: bytes front to back, runs of bytes between the
+// separator 0x01, and the words and table options made of them.
 #pragma once
 
 #include <cstddef>

@@ -232,9 +232,11 @@ ReadOutcome finish_cleanup(FieldArena arena) {
 
 // ---- Writing ----
 
-// Formats and encodes the records a chunk at a time, so a large list is never held twice.
+// Formats (`append` adds one word's text to a chunk) and encodes the records a chunk at a
+// time, so a large list is never held twice.
+template <typename Append>
 void write_records(const ByteSink& sink, const WordList& words, std::string_view codeset,
-                   const std::string& path, const WorkHooks& hooks) {
+                   const std::string& path, const WorkHooks& hooks, Append&& append) {
     constexpr std::size_t chunk_size = 1 << 20;
     std::string chunk;
     chunk.reserve(chunk_size + 64);
@@ -253,7 +255,7 @@ void write_records(const ByteSink& sink, const WordList& words, std::string_view
     report(hooks.done, 0);
     std::size_t written = 0;
     for (std::string_view word : words) {
-        append_record(chunk, word);
+        append(chunk, word);
         ++written;
         if (chunk.size() >= chunk_size) {
             flush();
@@ -337,8 +339,22 @@ SaveOutcome write_tessary(const std::string& path, const WordList& words, const 
 
 SaveOutcome write_tessary(const std::string& path, const WordList& words, std::string_view codeset,
                           const WorkHooks& hooks) {
-    return write_file_atomically(
-        path, [&](const ByteSink& sink) { write_records(sink, words, codeset, path, hooks); });
+    return write_file_atomically(path, [&](const ByteSink& sink) {
+        write_records(
+            sink, words, codeset, path, hooks,
+            [](std::string& chunk, std::string_view word) { append_record(chunk, word); });
+    });
+}
+
+SaveOutcome write_lines(const std::string& path, const WordList& lines, std::string_view line_end,
+                        const WorkHooks& hooks) {
+    return write_file_atomically(path, [&](const ByteSink& sink) {
+        write_records(sink, lines, platform_codeset(), path, hooks,
+                      [line_end](std::string& chunk, std::string_view line) {
+                          chunk.append(line);
+                          chunk.append(line_end);
+                      });
+    });
 }
 
 }  // namespace tessary

@@ -1,7 +1,7 @@
 // The list comparison and its actions against plain set code, and the reading of a reference.
 #include "engine/inspect/list_comparison.h"
-#include "plain_list_comparison.h"
 #include "temp_dir.h"
+#include "tests/engine/inspect/plain_list_comparison.h"
 
 #include <sys/stat.h>
 

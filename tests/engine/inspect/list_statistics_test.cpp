@@ -1,6 +1,6 @@
 // ListStatistics: every figure against a plain computation over the rows of shown tables.
 #include "engine/inspect/list_statistics.h"
-#include "plain_list_statistics.h"
+#include "tests/engine/inspect/plain_list_statistics.h"
 
 #include <gtest/gtest.h>
 

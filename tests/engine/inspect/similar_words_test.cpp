@@ -2,7 +2,7 @@
 // pairs by a brute-force distance over every pair, keep words and order by cmp_items_words,
 // on small random tables of hard characters, narrowed by searches and filters.
 #include "engine/inspect/similar_words.h"
-#include "plain_similar_words.h"
+#include "tests/engine/inspect/plain_similar_words.h"
 
 #include <gtest/gtest.h>
 #include <unicode/locid.h>

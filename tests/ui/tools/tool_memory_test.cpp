@@ -50,7 +50,7 @@ struct EditedList {
     }
     // The list, the table and the edit as they were after the removal.
     bool unchanged() const {
-        return h.rows() == rows && stored_words(*h.app) == stored && h.app->unsaved_changes;
+        return h.rows() == rows && stored_words(*h.app) == stored && h.state().unsaved_changes;
     }
     QTemporaryDir dir;
     Harness h;
@@ -121,7 +121,7 @@ void ToolMemoryTest::statisticsShowsTheRefusal() {
         QCOMPARE(window->statistics().distinct, 0u);
         QVERIFY(list.unchanged());
     }
-    QTest::keyClicks(list.h.app->search_box, "p");  // a refresh with room again
+    QTest::keyClicks(list.h.ui.search_box, "p");  // a refresh with room again
     auto* window = list.h.win->findChild<StatisticsWindow*>();
     QTRY_COMPARE(window->statistics().distinct, 5u);  // pear, Pear, apple, aple, plum
     QVERIFY(!window->status_label()->isVisible());
@@ -163,7 +163,7 @@ void ToolMemoryTest::compareListsShowsTheRefusals() {
     QVERIFY(list.unchanged());
     // One undo still takes back the removal made before any of this.
     list.h.app->undo_edit();
-    QVERIFY(!list.h.app->unsaved_changes);
+    QVERIFY(!list.h.state().unsaved_changes);
 }
 
 QTEST_MAIN(ToolMemoryTest)

@@ -19,17 +19,17 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <exception>
-#include <filesystem>
-#include <iostream>
-#include <system_error>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/support/memory_budget.h"
 #include "engine/table/word_table_cache.h"
 #include "ui/shared/busy_cursor.h"
+#include "ui/shared/command_guard.h"
 #include "ui/shared/file_drop.h"
 #include "ui/shared/long_work.h"
+#include "ui/shared/same_file.h"
 #include "ui/shared/yes_no_box.h"
 #include "ui/tools/compare_lists/compare_part_model.h"
 #include "ui/tools/tool_host.h"
@@ -62,16 +62,6 @@ QString read_failure_message(const ReadError& error, const std::string& path) {
     }
     return "The file could not be read:\n" + shown_path(path) + "\n" +
            QString::fromStdString(error.what());
-}
-
-// The same file, also when one of the paths does not exist yet.
-bool same_file(const std::string& a, const std::string& b) {
-    std::error_code error;
-    if (std::filesystem::equivalent(a, b, error)) return true;
-    const std::filesystem::path canonical_a = std::filesystem::weakly_canonical(a, error);
-    if (error) return false;
-    const std::filesystem::path canonical_b = std::filesystem::weakly_canonical(b, error);
-    return !error && canonical_a == canonical_b;
 }
 
 }  // namespace
@@ -214,12 +204,10 @@ void CompareListsWindow::select_part(Part part) {
 }
 
 void CompareListsWindow::run_guarded(const char* name, const std::function<void()>& command) {
-    try {
-        command();
-    } catch (const std::exception& error) {
-        std::cerr << kTitle << ": " << name << ": " << error.what() << '\n';
-        show_message(QString("%1 failed: %2").arg(name, QString::fromStdString(error.what())));
-    }
+    tessary::run_guarded(std::string(kTitle) + ": " + name, command,
+                         [this, name](const QString& what) {
+                             show_message(QString("%1 failed: %2").arg(name, what));
+                         });
 }
 
 void CompareListsWindow::table_refreshed() {
