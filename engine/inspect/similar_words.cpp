@@ -279,7 +279,7 @@ unsigned similar_threads(std::size_t rows) {
 
 std::uint64_t similar_words_memory_estimate(const WordTable& table, SimilarKind kind) noexcept {
     const std::uint64_t rows = table.row_count();
-    const std::uint64_t bytes = table.mean_word_bytes();
+    const std::uint64_t bytes = table.estimated_word_bytes();
     return kind == SimilarKind::SameLetters ? similar_letters_memory_estimate(rows, bytes)
                                             : similar_slips_memory_estimate(rows, bytes);
 }

@@ -46,7 +46,7 @@ public:
     const Totals& totals() const noexcept { return totals_; }
     // The bytes of the rows' words, estimated at the mean size of the words they are drawn
     // from (without a walk over the rows, for the memory estimates of the tools).
-    std::uint64_t mean_word_bytes() const noexcept {
+    std::uint64_t estimated_word_bytes() const noexcept {
         if (!counted_ || counted_->words.size() == 0) return 0;
         const double mean = static_cast<double>(counted_->words.byte_size()) /
                             static_cast<double>(counted_->words.size());
