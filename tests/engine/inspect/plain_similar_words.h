@@ -120,11 +120,12 @@ inline std::vector<std::string> plain_letter_groups(const WordTable& table) {
 
 inline std::vector<std::string> plain_slip_pairs(const WordTable& table) {
     const std::vector<Word> words = rows_of_table(table);
+    std::vector<std::u32string> points;
+    for (const Word& w : words) points.push_back(code_points(w.word));
     std::vector<std::vector<Word>> pairs;
     for (std::size_t i = 0; i < words.size(); ++i)
         for (std::size_t j = i + 1; j < words.size(); ++j)
-            if (plain_distance(words[i].word, words[j].word) == 1)
-                pairs.push_back({words[i], words[j]});
+            if (plain_distance(points[i], points[j]) == 1) pairs.push_back({words[i], words[j]});
     return plain_order(pairs);
 }
 
