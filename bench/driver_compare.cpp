@@ -95,7 +95,8 @@ bool run_comparison(const CompareOptions& options, WordList& stored, WordTableCa
         time_edit_and_undo(
             compare_action_name(action),
             [&] { return apply_compare_action(stored, comparison, action); }, stored, cache,
-            refresh, report);
+            refresh, report,
+            [&] { return compare_action_memory_estimate(stored.size(), comparison, action); });
     }
     return true;
 }

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/support/memory_budget.h"
 #include "engine/table/word_table_cache.h"
 #include "ui/shared/busy_cursor.h"
 #include "ui/shared/command_guard.h"
@@ -371,9 +372,18 @@ void CompareListsWindow::run_action(CompareAction action) {
         if (!ask_yes_no(question.arg(part.distinct()).arg(occurrences))) return;
         const std::shared_ptr<const ListComparison> comparison = comparison_;
         const QByteArray command = name.toUtf8();
+        // The main window reports a failed edit on standard error only; a refusal for memory,
+        // which leaves the list as it was, is shown here too.
+        std::optional<QString> refused;
         host().apply_tool_edit(command.constData(), [&](WordList& list) {
-            return apply_compare_action(list, *comparison, action);
+            try {
+                return apply_compare_action(list, *comparison, action);
+            } catch (const NotEnoughMemory& error) {
+                refused = QString::fromStdString(error.what());
+                throw;
+            }
         });
+        if (refused) show_message(QString("%1 failed: %2").arg(name, *refused));
     });
 }
 
