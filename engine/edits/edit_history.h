@@ -88,6 +88,11 @@ public:
     void mark_saved() noexcept { saved_ = done_; }
     // A new, empty history for a list just read.
     void clear();
+    // How many steps are applied: the place of the next undo.
+    std::size_t done_count() const noexcept { return done_; }
+    // The list no longer comes back to what the file holds by undo or redo (a list recovered
+    // whole, without the steps that led to it).
+    void forget_saved_point() noexcept { saved_.reset(); }
 
 private:
     std::vector<EditStep> steps_;

@@ -1,0 +1,268 @@
+// The journal's byte format. After an 8-byte magic, every record is framed as
+//     u64 payload length | u64 XXH3 of the payload, seeded with its length | payload
+// (little-endian); the payloads use LEB128 numbers and length-prefixed words.
+#include "engine/journal/journal_codec.h"
+
+#include <xxhash.h>
+
+#include <bit>
+#include <cstring>
+
+namespace tessary {
+namespace {
+
+constexpr std::string_view kMagic = "TSRJNL01";
+constexpr std::size_t kFrameBytes = 16;
+static_assert(std::endian::native == std::endian::little, "the frame is written as it lies");
+
+void put_number(std::string& out, std::uint64_t value) {
+    while (value >= 0x80) {
+        out.push_back(static_cast<char>((value & 0x7F) | 0x80));
+        value >>= 7;
+    }
+    out.push_back(static_cast<char>(value));
+}
+
+void put_word(std::string& out, std::string_view word) {
+    put_number(out, word.size());
+    out.append(word);
+}
+
+template <typename Words>
+void put_words(std::string& out, const Words& words) {
+    put_number(out, words.size());
+    for (std::string_view word : words) put_word(out, word);
+}
+
+std::string framed(const std::string& payload) {
+    std::string out(kFrameBytes, '\0');
+    const std::uint64_t length = payload.size();
+    const std::uint64_t checksum = XXH3_64bits_withSeed(payload.data(), payload.size(), length);
+    std::memcpy(out.data(), &length, 8);
+    std::memcpy(out.data() + 8, &checksum, 8);
+    out += payload;
+    return out;
+}
+
+std::string entry_payload(JournalEntry::Kind kind, std::int64_t time_s, bool unsaved_after) {
+    std::string payload;
+    payload.push_back(static_cast<char>(kind));
+    payload.push_back(unsaved_after ? 1 : 0);
+    put_number(payload, static_cast<std::uint64_t>(time_s));
+    return payload;
+}
+
+// A replace step as replacements: each distinct old word with the word it became. Each old
+// word became one word only, so replaying them finds the same positions.
+std::vector<std::vector<std::string_view>> old_words_by_new_word(const EditStep& step) {
+    std::vector<std::uint32_t> new_of_old(step.old_words.size(), UINT32_MAX);
+    for (std::size_t i = 0; i < step.positions.size(); ++i) {
+        const std::uint32_t old_index = step.old_word_of.empty() ? 0 : step.old_word_of[i];
+        new_of_old[old_index] = step.new_word_of.empty() ? 0 : step.new_word_of[i];
+    }
+    std::vector<std::vector<std::string_view>> groups(step.new_words.size());
+    for (std::size_t w = 0; w < new_of_old.size(); ++w)
+        if (new_of_old[w] != UINT32_MAX) groups[new_of_old[w]].push_back(step.old_words[w]);
+    return groups;
+}
+
+// Reads numbers and words from a payload; every read fails past its end.
+class PayloadReader {
+public:
+    explicit PayloadReader(std::string_view bytes) : bytes_(bytes) {}
+    bool number(std::uint64_t& value) {
+        value = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            if (bytes_.empty()) return false;
+            const auto byte = static_cast<unsigned char>(bytes_.front());
+            bytes_.remove_prefix(1);
+            value |= std::uint64_t{byte & 0x7Fu} << shift;
+            if ((byte & 0x80) == 0) return true;
+        }
+        return false;
+    }
+    bool word(std::string_view& word) {
+        std::uint64_t size = 0;
+        if (!number(size) || size > bytes_.size()) return false;
+        word = bytes_.substr(0, size);
+        bytes_.remove_prefix(size);
+        return true;
+    }
+    bool words(WordList& list) {
+        std::uint64_t count = 0;
+        if (!number(count) || count > bytes_.size()) return false;  // each word takes a byte
+        std::string_view word;
+        for (std::uint64_t i = 0; i < count; ++i) {
+            if (!this->word(word)) return false;
+            list.push_back(word);
+        }
+        return true;
+    }
+    bool byte(std::uint8_t& value) {
+        if (bytes_.empty()) return false;
+        value = static_cast<std::uint8_t>(bytes_.front());
+        bytes_.remove_prefix(1);
+        return true;
+    }
+    bool at_end() const noexcept { return bytes_.empty(); }
+
+private:
+    std::string_view bytes_;
+};
+
+// The payload of the framed record at the start of `bytes`, or none when it is cut short or
+// its checksum fails; `used` is then the record's whole size.
+std::optional<std::string_view> unframe(std::string_view bytes, std::size_t& used) {
+    if (bytes.size() < kFrameBytes) return std::nullopt;
+    std::uint64_t length = 0;
+    std::uint64_t checksum = 0;
+    std::memcpy(&length, bytes.data(), 8);
+    std::memcpy(&checksum, bytes.data() + 8, 8);
+    if (length > bytes.size() - kFrameBytes) return std::nullopt;
+    const std::string_view payload = bytes.substr(kFrameBytes, length);
+    if (XXH3_64bits_withSeed(payload.data(), payload.size(), length) != checksum)
+        return std::nullopt;
+    used = kFrameBytes + length;
+    return payload;
+}
+
+std::optional<JournalHead> decode_head(std::string_view payload) {
+    PayloadReader reader(payload);
+    JournalHead head;
+    std::string_view path;
+    std::uint64_t size = 0;
+    std::uint64_t modified = 0;
+    std::uint8_t has_hash = 0;
+    std::uint64_t hash = 0;
+    if (!reader.word(path) || !reader.number(size) || !reader.number(modified) ||
+        !reader.byte(has_hash) || !reader.number(hash) || !reader.at_end())
+        return std::nullopt;
+    head.list_path = path;
+    head.stamp.size = size;
+    head.stamp.modified_ns = static_cast<std::int64_t>(modified);
+    if (has_hash != 0) head.stamp.content_hash = hash;
+    return head;
+}
+
+bool decode_replacements(PayloadReader& reader, std::vector<Replacement>& replacements) {
+    std::uint64_t count = 0;
+    if (!reader.number(count)) return false;
+    for (std::uint64_t r = 0; r < count; ++r) {
+        std::string_view new_word;
+        WordList old_words;
+        if (!reader.word(new_word) || !reader.words(old_words)) return false;
+        replacements.push_back(
+            Replacement{.words = old_words.to_vector(), .new_word = std::string(new_word)});
+    }
+    return true;
+}
+
+std::optional<JournalEntry> decode_entry(std::string_view payload) {
+    PayloadReader reader(payload);
+    JournalEntry entry;
+    std::uint8_t kind = 0;
+    std::uint8_t unsaved = 0;
+    std::uint64_t time = 0;
+    if (!reader.byte(kind) || !reader.byte(unsaved) || !reader.number(time)) return std::nullopt;
+    entry.kind = static_cast<JournalEntry::Kind>(kind);
+    entry.unsaved_after = unsaved != 0;
+    entry.time_s = static_cast<std::int64_t>(time);
+    bool read = true;
+    switch (entry.kind) {
+        case JournalEntry::Kind::Append:
+        case JournalEntry::Kind::Remove:
+        case JournalEntry::Kind::WholeList:
+            read = reader.words(entry.words);
+            break;
+        case JournalEntry::Kind::Replace:
+            read = decode_replacements(reader, entry.replacements);
+            break;
+        case JournalEntry::Kind::Undo:
+        case JournalEntry::Kind::Redo:
+            break;
+        default:
+            return std::nullopt;
+    }
+    if (!read || !reader.at_end()) return std::nullopt;
+    return entry;
+}
+
+}  // namespace
+
+std::string encode_head(const JournalHead& head) {
+    std::string payload;
+    put_word(payload, head.list_path);
+    put_number(payload, head.stamp.size);
+    put_number(payload, static_cast<std::uint64_t>(head.stamp.modified_ns));
+    payload.push_back(head.stamp.content_hash ? 1 : 0);
+    put_number(payload, head.stamp.content_hash.value_or(0));
+    return std::string(kMagic) + framed(payload);
+}
+
+std::string encode_step(const EditStep& step, std::int64_t time_s, bool unsaved_after) {
+    using Kind = JournalEntry::Kind;
+    switch (step.kind) {
+        case EditStep::Kind::Append: {
+            std::string payload = entry_payload(Kind::Append, time_s, unsaved_after);
+            put_words(payload, step.new_words);
+            return framed(payload);
+        }
+        case EditStep::Kind::Remove: {
+            std::string payload = entry_payload(Kind::Remove, time_s, unsaved_after);
+            put_words(payload, step.old_words);
+            return framed(payload);
+        }
+        case EditStep::Kind::Replace:
+            break;
+    }
+    std::string payload = entry_payload(Kind::Replace, time_s, unsaved_after);
+    const std::vector<std::vector<std::string_view>> groups = old_words_by_new_word(step);
+    std::size_t used = 0;
+    for (const auto& group : groups) used += group.empty() ? 0 : 1;
+    put_number(payload, used);
+    for (std::size_t n = 0; n < groups.size(); ++n) {
+        if (groups[n].empty()) continue;
+        put_word(payload, step.new_words[n]);
+        put_words(payload, groups[n]);
+    }
+    return framed(payload);
+}
+
+std::string encode_marker(JournalEntry::Kind kind, std::int64_t time_s, bool unsaved_after) {
+    return framed(entry_payload(kind, time_s, unsaved_after));
+}
+
+std::string encode_whole_list(const WordList& list, std::int64_t time_s, bool unsaved_after) {
+    std::string payload = entry_payload(JournalEntry::Kind::WholeList, time_s, unsaved_after);
+    payload.reserve(payload.size() + list.byte_size() + 2 * list.size() + 10);
+    put_words(payload, list);
+    return framed(payload);
+}
+
+std::optional<DecodedJournal> decode_journal(std::string_view bytes) {
+    if (!bytes.starts_with(kMagic)) return std::nullopt;
+    std::size_t at = kMagic.size();
+    std::size_t used = 0;
+    const std::optional<std::string_view> head_payload = unframe(bytes.substr(at), used);
+    if (!head_payload) return std::nullopt;
+    std::optional<JournalHead> head = decode_head(*head_payload);
+    if (!head) return std::nullopt;
+    DecodedJournal journal;
+    journal.head = std::move(*head);
+    at += used;
+    const std::size_t entries_start = at;
+    while (at < bytes.size()) {
+        const std::optional<std::string_view> payload = unframe(bytes.substr(at), used);
+        std::optional<JournalEntry> entry;
+        if (payload) entry = decode_entry(*payload);
+        if (!entry) break;
+        journal.entries.push_back(std::move(*entry));
+        at += used;
+    }
+    journal.entry_bytes = bytes.substr(entries_start, at - entries_start);
+    journal.whole_bytes = at;
+    journal.damaged = at < bytes.size();
+    return journal;
+}
+
+}  // namespace tessary
