@@ -124,7 +124,7 @@ std::size_t read_in_parts(const FileDescriptor& fd, const std::string& path, cha
 // Fills `stamp` with the file's size and modification time at the start and the content hash
 // of the bytes read.
 std::string read_whole_file(const FileDescriptor& fd, const std::string& path,
-                            const WorkHooks& hooks, FileStamp& stamp) {
+                            const WorkHooks& hooks, FileVersion& stamp) {
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) fail_read(ReadFailure::Other, path, system_message(errno));
     stamp.modified_ns = std::int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec;
@@ -475,7 +475,7 @@ ReadOutcome read_safe_words_tessary(const std::string& path, const YesNoQuestion
     }
     ReadOutcome outcome;
     try {
-        FileStamp stamp;
+        FileVersion stamp;
         std::string bytes = read_whole_file(fd, path, hooks, stamp);
         const std::size_t size = bytes.size();
         outcome = finish_cleanup(decode_and_parse(std::move(bytes), path, codeset, hooks));

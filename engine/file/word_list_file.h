@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/file/file_stamp.h"
+#include "engine/file/file_version.h"
 #include "engine/stored/word_list.h"
 
 namespace tessary {
@@ -20,7 +20,7 @@ struct ReadOutcome {
     CleanupAnswer answer = CleanupAnswer::NotAsked;
     std::size_t blanks_removed = 0;
     std::size_t tabs_lines_removed = 0;
-    FileStamp stamp;  // the file as read: its size, modification time and content hash
+    FileVersion stamp;  // the file as read: its size, modification time and content hash
 };
 
 enum class ReadFailure { NotFound, Undecodable, Other };

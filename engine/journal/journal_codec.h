@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/edits/edit_history.h"
-#include "engine/file/file_stamp.h"
+#include "engine/file/file_version.h"
 #include "engine/stored/word_list.h"
 
 namespace tessary {
@@ -19,7 +19,7 @@ namespace tessary {
 // The file whose edits a journal keeps, as it was read or last saved.
 struct JournalHead {
     std::string list_path;
-    FileStamp stamp;
+    FileVersion stamp;
 };
 
 // One edit step, by its words only: it means the same on any list.

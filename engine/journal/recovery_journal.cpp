@@ -205,7 +205,7 @@ void replay_entry(const JournalEntry& entry, WordList& list, EditHistory& histor
 RecoveryJournal::RecoveryJournal(std::filesystem::path folder)
     : folder_(std::move(folder)), clock_(now_seconds) {}
 
-void RecoveryJournal::follow(const std::string& list_path, const FileStamp& stamp) {
+void RecoveryJournal::follow(const std::string& list_path, const FileVersion& stamp) {
     file_ = LockedJournal();
     list_path_ = list_path;
     stamp_ = stamp;
@@ -297,7 +297,7 @@ void RecoveryJournal::record_history_step(bool covered, JournalEntry::Kind kind,
     append(encode_whole_list(list, clock_(), history.unsaved()));
 }
 
-void RecoveryJournal::saved(const FileStamp& stamp, const EditHistory& history) {
+void RecoveryJournal::saved(const FileVersion& stamp, const EditHistory& history) {
     file_.remove();
     stamp_ = stamp;
     failed_ = false;

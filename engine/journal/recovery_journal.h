@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/edits/edit_history.h"
-#include "engine/file/file_stamp.h"
+#include "engine/file/file_version.h"
 #include "engine/journal/journal_codec.h"
 #include "engine/stored/word_list.h"
 
@@ -65,7 +65,7 @@ public:
 
     // The list at `list_path` was read as `stamp`: a new history, no journal yet. An unsaved
     // journal of an earlier list is left alone: it was kept or discarded before.
-    void follow(const std::string& list_path, const FileStamp& stamp);
+    void follow(const std::string& list_path, const FileVersion& stamp);
 
     // A journal of this list left unlocked by an earlier process, with edits to recover, or
     // none. A journal that holds nothing to recover is removed.
@@ -85,7 +85,7 @@ public:
 
     // The list was saved to its file, now as `stamp`, or its edits discarded: the journal is
     // removed; the next edit starts a new one against the file as it now is.
-    void saved(const FileStamp& stamp, const EditHistory& history);
+    void saved(const FileVersion& stamp, const EditHistory& history);
     void discard();
 
     // Whether a journal file is open now, and whether writing stopped after a failure.
@@ -107,7 +107,7 @@ private:
 
     std::filesystem::path folder_;
     std::string list_path_;
-    FileStamp stamp_;
+    FileVersion stamp_;
     LockedJournal file_;
     std::size_t end_ = 0;   // the journal's whole entries end here
     bool created_ = false;  // its name is not yet on disk

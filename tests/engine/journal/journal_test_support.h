@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/edits/edit_history.h"
-#include "engine/file/file_stamp.h"
+#include "engine/file/file_version.h"
 #include "engine/stored/word_list.h"
 #include "temp_dir.h"
 
@@ -40,8 +40,8 @@ inline void expect_same_history(EditHistory a, WordList list_a, EditHistory b, W
     }
 }
 
-inline FileStamp stamp_of(const std::string& path, std::uint64_t hash) {
-    FileStamp stamp = *stamp_without_hash(path);
+inline FileVersion stamp_of(const std::string& path, std::uint64_t hash) {
+    FileVersion stamp = *version_without_hash(path);
     stamp.content_hash = hash;
     return stamp;
 }

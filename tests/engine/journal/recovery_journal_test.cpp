@@ -38,7 +38,7 @@ protected:
     std::filesystem::path journal_file() const { return journal_path_for(folder(), list_path); }
 
     // A new process's view: the same list read again, its journal looked for.
-    std::optional<FoundJournal> find_as_next_run(RecoveryJournal& next, const FileStamp& now) {
+    std::optional<FoundJournal> find_as_next_run(RecoveryJournal& next, const FileVersion& now) {
         next.follow(list_path, now);
         return next.find_left_journal();
     }
@@ -46,7 +46,7 @@ protected:
     TempDir dir;
     std::string list_path;
     WordList start;
-    FileStamp stamp;
+    FileVersion stamp;
 };
 
 TEST_F(JournalFixture, ReplayGivesTheListTheFlagAndTheHistoryAfterEveryPrefixOfRandomScripts) {
@@ -283,7 +283,7 @@ TEST_F(JournalFixture, SaveAndDiscardRemoveTheJournalAndDeclineToo) {
     remove_each({"apple"}, list, history, journal);
     ASSERT_TRUE(std::filesystem::exists(journal_file()));
     history.mark_saved();
-    journal.saved(*stamp_without_hash(list_path), history);
+    journal.saved(*version_without_hash(list_path), history);
     EXPECT_FALSE(std::filesystem::exists(journal_file()));
     remove_each({"pear"}, list, history, journal);
     EXPECT_TRUE(std::filesystem::exists(journal_file()));
@@ -306,7 +306,7 @@ TEST_F(JournalFixture, UndoPastTheLastSaveKeepsTheWholeList) {
     EditHistory history;
     remove_each({"apple", "pear"}, list, history, journal);
     history.mark_saved();
-    const FileStamp saved_stamp = *stamp_without_hash(list_path);  // as if written
+    const FileVersion saved_stamp = *version_without_hash(list_path);  // as if written
     journal.saved(saved_stamp, history);
     ASSERT_NE(history.undo(list), nullptr);  // "pear" back, a step from before the save
     journal.record_undo(history, list);

@@ -24,7 +24,7 @@ constexpr std::size_t kEdits = 40;
 [[noreturn]] void edit_until_killed(const std::filesystem::path& folder, const std::string& path,
                                     std::uint32_t seed, int shown) {
     RecoveryJournal journal(folder);
-    journal.follow(path, FileStamp{.size = 1, .modified_ns = 2, .content_hash = 3});
+    journal.follow(path, FileVersion{.size = 1, .modified_ns = 2, .content_hash = 3});
     WordList list = script_start_list(seed);
     EditHistory history;
     bool unsaved = false;
@@ -79,7 +79,7 @@ TEST(RecoveryAfterKill, RecoveredListIsAPrefixOfTheEditsWithEveryShownEdit) {
             states_after_prefixes(start, make_edit_script(seed, kEdits));
 
         RecoveryJournal next(folder);
-        next.follow(path, FileStamp{.size = 1, .modified_ns = 2, .content_hash = 3});
+        next.follow(path, FileVersion{.size = 1, .modified_ns = 2, .content_hash = 3});
         std::optional<FoundJournal> found = next.find_left_journal();
         WordList list = start;
         EditHistory history;

@@ -1,5 +1,5 @@
 // The file stamp: block hashes with xxHash's XXH3, combined in block order.
-#include "engine/file/file_stamp.h"
+#include "engine/file/file_version.h"
 
 #include <sys/stat.h>
 #include <xxhash.h>
@@ -8,7 +8,7 @@
 
 namespace tessary {
 
-bool FileStamp::same_file_as(const FileStamp& other) const noexcept {
+bool FileVersion::same_file_as(const FileVersion& other) const noexcept {
     if (size != other.size || modified_ns != other.modified_ns) return false;
     return !content_hash || !other.content_hash || *content_hash == *other.content_hash;
 }
@@ -35,10 +35,10 @@ std::uint64_t content_hash(std::string_view bytes) {
     return combine_block_hashes(hashes, bytes.size());
 }
 
-std::optional<FileStamp> stamp_without_hash(const std::string& path) {
+std::optional<FileVersion> version_without_hash(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-    return FileStamp{
+    return FileVersion{
         .size = static_cast<std::uint64_t>(info.st_size),
         .modified_ns = std::int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec,
         .content_hash = std::nullopt};

@@ -11,14 +11,14 @@
 
 namespace tessary {
 
-struct FileStamp {
+struct FileVersion {
     std::uint64_t size = 0;
     std::int64_t modified_ns = 0;  // st_mtim, in nanoseconds since the epoch
     // The content hash of the bytes; none when the file's bytes were not read (after a save).
     std::optional<std::uint64_t> content_hash;
 
     // Whether two stamps name the same bytes; the hash is compared only when both have one.
-    bool same_file_as(const FileStamp& other) const noexcept;
+    bool same_file_as(const FileVersion& other) const noexcept;
 };
 
 // The bytes of the content hash's blocks; the read's parallel pieces are of the same size.
@@ -34,6 +34,6 @@ std::uint64_t content_hash(std::string_view bytes);
 
 // The size and modification time of the file at `path` now, without a hash; none when it
 // cannot be looked at.
-std::optional<FileStamp> stamp_without_hash(const std::string& path);
+std::optional<FileVersion> version_without_hash(const std::string& path);
 
 }  // namespace tessary

@@ -1,6 +1,6 @@
 // The file stamp of a read: the content hash computed on the read's parts equals the hash of
 // the bytes, and any changed byte, size or time tells the file apart.
-#include "engine/file/file_stamp.h"
+#include "engine/file/file_version.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 namespace tessary {
 namespace {
 
-TEST(FileStamp, ReadHashesItsPartsAsTheWholeBytesHash) {
+TEST(FileVersion, ReadHashesItsPartsAsTheWholeBytesHash) {
     TempDir dir;
     // Empty, one short block, exactly two blocks, and several blocks with a short last one.
     for (const std::size_t size :
@@ -24,7 +24,7 @@ TEST(FileStamp, ReadHashesItsPartsAsTheWholeBytesHash) {
         ASSERT_TRUE(read.stamp.content_hash);
         EXPECT_EQ(*read.stamp.content_hash, content_hash(bytes));
         EXPECT_EQ(read.stamp.size, size);
-        const FileStamp now = *stamp_without_hash(path);
+        const FileVersion now = *version_without_hash(path);
         EXPECT_EQ(read.stamp.modified_ns, now.modified_ns);
         EXPECT_TRUE(read.stamp.same_file_as(now));  // no hash on one side: size and time
         if (size == 0) continue;
@@ -37,8 +37,8 @@ TEST(FileStamp, ReadHashesItsPartsAsTheWholeBytesHash) {
     }
 }
 
-TEST(FileStamp, StampsDifferBySizeTimeOrHash) {
-    const FileStamp base{.size = 10, .modified_ns = 5, .content_hash = 1};
+TEST(FileVersion, StampsDifferBySizeTimeOrHash) {
+    const FileVersion base{.size = 10, .modified_ns = 5, .content_hash = 1};
     EXPECT_TRUE(base.same_file_as(base));
     EXPECT_FALSE(base.same_file_as({.size = 11, .modified_ns = 5, .content_hash = 1}));
     EXPECT_FALSE(base.same_file_as({.size = 10, .modified_ns = 6, .content_hash = 1}));
