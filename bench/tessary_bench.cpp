@@ -497,7 +497,8 @@ int run(const DriverOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::setlocale(LC_ALL, "");  // the platform's encoding, as the window uses it
+    // The platform's encoding, as the window uses it; no other thread runs yet.
+    std::setlocale(LC_ALL, "");  // NOLINT(concurrency-mt-unsafe)
     DriverOptions options;
     try {
         options = parse_arguments(argc, argv);

@@ -21,7 +21,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/tessary_analyzer.h"
+#include "ui/main_window/tessary_analyzer.h"
 
 namespace tessary::test {
 
