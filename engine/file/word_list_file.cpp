@@ -479,7 +479,7 @@ ReadOutcome read_safe_words_tessary(const std::string& path, const YesNoQuestion
         std::string bytes = read_whole_file(fd, path, hooks, stamp);
         const std::size_t size = bytes.size();
         outcome = finish_cleanup(decode_and_parse(std::move(bytes), path, codeset, hooks));
-        outcome.stamp = stamp;
+        outcome.version = stamp;
         report(hooks.done, read_work_per_byte * size);
     } catch (const std::bad_alloc&) {
         fail_read(ReadFailure::Other, path, "not enough memory");

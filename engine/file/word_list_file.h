@@ -20,7 +20,7 @@ struct ReadOutcome {
     CleanupAnswer answer = CleanupAnswer::NotAsked;
     std::size_t blanks_removed = 0;
     std::size_t tabs_lines_removed = 0;
-    FileVersion stamp;  // the file as read: its size, modification time and content hash
+    FileVersion version;  // the file as read: its size, modification time and content hash
 };
 
 enum class ReadFailure { NotFound, Undecodable, Other };

@@ -94,12 +94,12 @@ LockResult open_locked(const std::filesystem::path& path, bool create, LockedJou
     return LockResult::Failed;
 }
 
-// The folder and its parent made private (0700), for a word list can be private.
+// The folder made, and made private (0700), for a word list can be private. Only the folder
+// itself: the folders above it are the user's (or the system's, such as /tmp).
 void make_private_folder(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
-    for (const std::filesystem::path& made : {folder.parent_path(), folder})
-        std::filesystem::permissions(made, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::replace);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
 }
 
 std::string local_date_time(std::int64_t time_s) {
@@ -206,7 +206,7 @@ RecoveryJournal::RecoveryJournal(std::filesystem::path folder)
     : folder_(std::move(folder)), clock_(now_seconds) {}
 
 void RecoveryJournal::follow(const std::string& list_path, const FileVersion& stamp) {
-    file_ = LockedJournal();
+    file_.remove();
     list_path_ = list_path;
     stamp_ = stamp;
     failed_ = false;
@@ -268,9 +268,9 @@ void RecoveryJournal::decline(FoundJournal found) {
 }
 
 void RecoveryJournal::record_edit(const EditStep& step, const EditHistory& history) {
-    if (step.changes_list()) covered_end_ = history.done_count();
+    if (step.changes_list()) covered_end_ = history.done_count() + 1;  // once it is recorded
     // Every edit leaves the list unsaved, even one that found nothing to change.
-    append(encode_step(step, clock_(), true));
+    append([&] { return encode_step(step, clock_(), true); });
 }
 
 void RecoveryJournal::record_undo(const EditHistory& history, const WordList& list) {
@@ -288,17 +288,19 @@ void RecoveryJournal::record_redo(const EditHistory& history, const WordList& li
 void RecoveryJournal::record_history_step(bool covered, JournalEntry::Kind kind,
                                           const EditHistory& history, const WordList& list) {
     if (covered) {
-        append(encode_marker(kind, clock_(), history.unsaved()));
+        append([&] { return encode_marker(kind, clock_(), history.unsaved()); });
         return;
     }
     // A step from before the last save: the journal has none of its words, so it keeps the
     // list whole, and its history starts again there.
     base_ = covered_end_ = history.done_count();
-    append(encode_whole_list(list, clock_(), history.unsaved()));
+    append([&] { return encode_whole_list(list, clock_(), history.unsaved()); });
 }
 
-void RecoveryJournal::saved(const FileVersion& stamp, const EditHistory& history) {
+void RecoveryJournal::saved(const std::string& list_path, const FileVersion& stamp,
+                            const EditHistory& history) {
     file_.remove();
+    list_path_ = list_path;
     stamp_ = stamp;
     failed_ = false;
     base_ = covered_end_ = history.done_count();
@@ -309,10 +311,13 @@ void RecoveryJournal::discard() {
     failed_ = false;
 }
 
-void RecoveryJournal::fail(const std::string& reason) {
+void RecoveryJournal::fail(const std::string& reason) noexcept {
     failed_ = true;
-    std::cerr << "Cannot keep the unsaved edits of '" << list_path_ << "' for recovery: " << reason
-              << "; the edits go on without it.\n";
+    try {
+        std::cerr << "Cannot keep the unsaved edits of '" << list_path_
+                  << "' for recovery: " << reason << "; the edits go on without it.\n";
+    } catch (...) {  // a message that cannot be written is not worth ending the program for
+    }
 }
 
 bool RecoveryJournal::start_file() {
@@ -348,8 +353,17 @@ bool RecoveryJournal::start_file() {
     return true;
 }
 
-void RecoveryJournal::append(const std::string& entry) {
+void RecoveryJournal::append(const std::function<std::string()>& make_entry) noexcept {
     if (failed_ || list_path_.empty()) return;
+    // Nothing here may stop the edit it follows: the list is edited already.
+    try {
+        append_entry(make_entry());
+    } catch (const std::exception& error) {
+        fail(error.what());
+    }
+}
+
+void RecoveryJournal::append_entry(const std::string& entry) {
     if (!file_.is_open() && !start_file()) return;
     if (!write_all_at(file_.fd(), entry, static_cast<off_t>(end_)) ||
         ::fdatasync(file_.fd()) != 0) {

@@ -63,8 +63,8 @@ public:
     // The folder is made (0700) only when a journal is first written.
     explicit RecoveryJournal(std::filesystem::path folder = default_recovery_folder());
 
-    // The list at `list_path` was read as `stamp`: a new history, no journal yet. An unsaved
-    // journal of an earlier list is left alone: it was kept or discarded before.
+    // The list at `list_path` was read as `stamp`: a new history, no journal yet. The journal
+    // of the list before goes: its edits were saved or discarded before the read.
     void follow(const std::string& list_path, const FileVersion& stamp);
 
     // A journal of this list left unlocked by an earlier process, with edits to recover, or
@@ -76,16 +76,16 @@ public:
     // No: the journal is removed.
     static void decline(FoundJournal found);
 
-    // After the edit `step` (recorded in `history` if it changed the list) or an undo or redo:
-    // the step goes to disk before this returns. A journal that cannot be written says so on
-    // standard error and stops; the edit stands.
+    // The edit `step` just done, before `history` records it (when it changed the list), or
+    // an undo or redo just done by `history`: the step goes to disk before this returns. A
+    // journal that cannot be written says so on standard error and stops; the edit stands.
     void record_edit(const EditStep& step, const EditHistory& history);
     void record_undo(const EditHistory& history, const WordList& list);
     void record_redo(const EditHistory& history, const WordList& list);
 
-    // The list was saved to its file, now as `stamp`, or its edits discarded: the journal is
-    // removed; the next edit starts a new one against the file as it now is.
-    void saved(const FileVersion& stamp, const EditHistory& history);
+    // The list was saved to the file at `list_path`, now as `stamp`, or its edits discarded:
+    // the journal is removed; the next edit starts a new one against the file as it now is.
+    void saved(const std::string& list_path, const FileVersion& stamp, const EditHistory& history);
     void discard();
 
     // Whether a journal file is open now, and whether writing stopped after a failure.
@@ -97,9 +97,10 @@ public:
     void set_clock(std::function<std::int64_t()> clock) { clock_ = std::move(clock); }
 
 private:
-    void append(const std::string& entry);
+    void append(const std::function<std::string()>& make_entry) noexcept;
+    void append_entry(const std::string& entry);
     bool start_file();
-    void fail(const std::string& reason);
+    void fail(const std::string& reason) noexcept;
     // Keeps the history's steps that the journal holds: [base_, covered_end_).
     void cover_edit(const EditStep& step, const EditHistory& history);
     void record_history_step(bool covered, JournalEntry::Kind kind, const EditHistory& history,

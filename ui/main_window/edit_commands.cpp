@@ -59,6 +59,7 @@ std::optional<std::string> TessaryAnalyzer::selected_word() const {
 void TessaryAnalyzer::apply_edit(EditStep step) {
     BusyCursor busy;
     cache_.stored_edited(step, false);
+    recovery_journal.record_edit(step, edit_history);
     if (step.changes_list()) edit_history.record(std::move(step));
     update_tessary_display();
     unsaved_changes = true;
@@ -96,6 +97,7 @@ void TessaryAnalyzer::edit_word() {
 
 void TessaryAnalyzer::show_history_step(const EditStep* step, bool undone) {
     if (step == nullptr) return;  // nothing to undo or redo
+    journal_history_step(undone);
     cache_.stored_edited(*step, undone);
     update_tessary_display();
     unsaved_changes = edit_history.unsaved();

@@ -138,6 +138,7 @@ TessaryAnalyzer::TessaryAnalyzer(QWidget* win) : QObject(win), win(win) {
     connect(search_preparation_, &QTimer::timeout, this,
             [this] { run_command("prepare search", [this] { cache_.prepare_search(); }); });
     install_default_questions();
+    install_recovery_question();
     build_window();
     connect_controls();
     install_window_keys(*this);
@@ -643,6 +644,7 @@ bool TessaryAnalyzer::settle_unsaved_changes(const QString& message) {
             return save_tessary_changes();
         case UnsavedAnswer::No:
             unsaved_changes = false;
+            recovery_journal.discard();
             return true;
         case UnsavedAnswer::Cancel:
             break;
@@ -690,9 +692,11 @@ void TessaryAnalyzer::open_tessary(const std::function<QString()>& choose_path) 
         browse_path->setText(chosen);
         tessary = std::make_shared<WordList>(std::move(outcome->words));
         edit_history.clear();
+        recovery_journal.follow(path, outcome->version);
         enable_buttons();
         set_default_selections();
         if (outcome->answer == CleanupAnswer::Yes) save_tessary_changes();
+        offer_recovery();
     });
 }
 
@@ -707,6 +711,7 @@ bool TessaryAnalyzer::write_list(const std::function<std::shared_ptr<const WordL
         show_permission_error(QFile::decodeName(QByteArray::fromStdString(*tessary_path)));
         return false;
     }
+    journal_saved();
     return true;
 }
 
@@ -735,10 +740,12 @@ void TessaryAnalyzer::refresh_changes() {
         if (!outcome) return;
         tessary = std::make_shared<WordList>(std::move(outcome->words));
         edit_history.clear();
+        recovery_journal.follow(*tessary_path, outcome->version);
         update_tessary_display();
         // The clean-up question announced the cleaning of the file as read: write exactly
         // that, not the list as the still-ticked alteration options change it.
         if (outcome->answer == CleanupAnswer::Yes) write_list([list = tessary] { return list; });
+        offer_recovery();
     });
 }
 
@@ -747,6 +754,7 @@ void TessaryAnalyzer::close_window(QCloseEvent* event) {
     event->ignore();
     run_command("Close", [this, event] {
         if (!settle_unsaved_changes(unsaved_before_exit)) return;
+        recovery_journal.discard();  // saved, discarded or back as the file: nothing to keep
         close_tools();
         event->accept();
     });

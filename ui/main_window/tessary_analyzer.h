@@ -23,6 +23,7 @@
 
 #include "engine/edits/edit_history.h"
 #include "engine/file/word_list_file.h"
+#include "engine/journal/recovery_journal.h"
 #include "engine/rules/word_table.h"
 #include "engine/stored/word_list.h"
 #include "engine/table/word_table_cache.h"
@@ -100,6 +101,7 @@ public:
     // Title, initial text; a null answer when the prompt closed without a confirmed entry.
     std::function<QString(const QString&, const QString&)> ask_word;
     std::function<void(const QString&)> show_permission_error;  // the refused path
+    std::function<bool(const QString&)> ask_recover;            // "Recover Unsaved Edits"
 
     // State.
     QWidget* win;
@@ -113,6 +115,8 @@ public:
     // on, building it costs a copy of the whole list, which a refresh must not pay.
     std::shared_ptr<const WordList> temp_tessary;
     std::shared_ptr<const WordTable> word_counter;
+    // Every edit step of the unsaved edits, on disk before the window shows it.
+    RecoveryJournal recovery_journal;
     int match_case_var = 0;
     int match_word_var = 0;
     std::string filter = "all";
@@ -199,6 +203,13 @@ private:
     void notify_tools();
     void close_tools();
     void show_history_step(const EditStep* step, bool undone);
+    // The recovery journal's share (recovery_commands.cpp).
+    void install_recovery_question();
+    void journal_history_step(bool undone);
+    // The open file now holds the list: its journal ends.
+    void journal_saved();
+    // After a read: the question that offers the edits a journal of the file kept.
+    void offer_recovery();
 
     WordTableCache cache_;
     std::vector<InspectTool*> tools_;       // made on first use, in the order of their buttons

@@ -21,12 +21,12 @@ TEST(FileVersion, ReadHashesItsPartsAsTheWholeBytesHash) {
         const std::string path = dir.file("list.csv");
         write_bytes(path, bytes);
         const ReadOutcome read = read_safe_words_tessary(path, {});
-        ASSERT_TRUE(read.stamp.content_hash);
-        EXPECT_EQ(*read.stamp.content_hash, content_hash(bytes));
-        EXPECT_EQ(read.stamp.size, size);
+        ASSERT_TRUE(read.version.content_hash);
+        EXPECT_EQ(*read.version.content_hash, content_hash(bytes));
+        EXPECT_EQ(read.version.size, size);
         const FileVersion now = *version_without_hash(path);
-        EXPECT_EQ(read.stamp.modified_ns, now.modified_ns);
-        EXPECT_TRUE(read.stamp.same_file_as(now));  // no hash on one side: size and time
+        EXPECT_EQ(read.version.modified_ns, now.modified_ns);
+        EXPECT_TRUE(read.version.same_file_as(now));  // no hash on one side: size and time
         if (size == 0) continue;
         // One byte changed anywhere, the last block included, changes the hash.
         for (const std::size_t at : {std::size_t{0}, size / 2, size - 1}) {

@@ -70,8 +70,8 @@ inline bool apply_scripted(const ScriptedEdit& edit, WordList& list, EditHistory
             replacements.push_back({.words = {edit.words[w]}, .new_word = edit.new_words[w]});
         step = replace_entries(list, replacements);
     }
-    if (step.changes_list()) history.record(step);
     if (journal) journal->record_edit(step, history);
+    if (step.changes_list()) history.record(step);
     return true;
 }
 

@@ -32,7 +32,7 @@ protected:
         write_bytes(list_path, "apple,pear,apple,plum\n");
         ReadOutcome read = read_safe_words_tessary(list_path, {});
         start = read.words;
-        stamp = read.stamp;
+        stamp = read.version;
     }
     std::filesystem::path folder() const { return dir.path() / "state" / "recovery"; }
     std::filesystem::path journal_file() const { return journal_path_for(folder(), list_path); }
@@ -103,8 +103,8 @@ void remove_each(const std::vector<std::string>& words, WordList& list, EditHist
                  RecoveryJournal& journal) {
     for (const std::string& word : words) {
         EditStep step = remove_entries(list, {word});
-        history.record(step);
         journal.record_edit(step, history);
+        history.record(step);
     }
 }
 
@@ -228,7 +228,7 @@ TEST_F(MessageFixture, ChangedFileIsToldApartAndTheEditsApplyToItAsItIs) {
         ReadOutcome read = read_safe_words_tessary(list_path, {});
         {
             RecoveryJournal next(folder());
-            std::optional<FoundJournal> found = find_as_next_run(next, read.stamp);
+            std::optional<FoundJournal> found = find_as_next_run(next, read.version);
             ASSERT_TRUE(found);
             EXPECT_TRUE(found->file_changed);
             EXPECT_EQ(recovery_message(*found),
@@ -243,7 +243,7 @@ TEST_F(MessageFixture, ChangedFileIsToldApartAndTheEditsApplyToItAsItIs) {
         }
         // The journal now names the file as it is: the next run sees it unchanged.
         RecoveryJournal after(folder());
-        std::optional<FoundJournal> again = find_as_next_run(after, read.stamp);
+        std::optional<FoundJournal> again = find_as_next_run(after, read.version);
         ASSERT_TRUE(again);
         EXPECT_FALSE(again->file_changed);
     }
@@ -283,7 +283,7 @@ TEST_F(JournalFixture, SaveAndDiscardRemoveTheJournalAndDeclineToo) {
     remove_each({"apple"}, list, history, journal);
     ASSERT_TRUE(std::filesystem::exists(journal_file()));
     history.mark_saved();
-    journal.saved(*version_without_hash(list_path), history);
+    journal.saved(list_path, *version_without_hash(list_path), history);
     EXPECT_FALSE(std::filesystem::exists(journal_file()));
     remove_each({"pear"}, list, history, journal);
     EXPECT_TRUE(std::filesystem::exists(journal_file()));
@@ -307,7 +307,7 @@ TEST_F(JournalFixture, UndoPastTheLastSaveKeepsTheWholeList) {
     remove_each({"apple", "pear"}, list, history, journal);
     history.mark_saved();
     const FileVersion saved_stamp = *version_without_hash(list_path);  // as if written
-    journal.saved(saved_stamp, history);
+    journal.saved(list_path, saved_stamp, history);
     ASSERT_NE(history.undo(list), nullptr);  // "pear" back, a step from before the save
     journal.record_undo(history, list);
     remove_each({"plum"}, list, history, journal);
@@ -328,6 +328,12 @@ TEST_F(JournalFixture, UndoPastTheLastSaveKeepsTheWholeList) {
     EXPECT_TRUE(recovered_history.unsaved());
 }
 
+mode_t current_umask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
 TEST_F(JournalFixture, FolderAndFilesArePrivate) {
     RecoveryJournal journal(folder());
     journal.follow(list_path, stamp);
@@ -337,8 +343,9 @@ TEST_F(JournalFixture, FolderAndFilesArePrivate) {
     struct stat info {};
     ASSERT_EQ(::stat(folder().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+    // The folder above is left as it was made.
     ASSERT_EQ(::stat(folder().parent_path().c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(info.st_mode & 0777, 0777u & ~static_cast<unsigned>(current_umask()));
     ASSERT_EQ(::stat(journal_file().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }

@@ -1,0 +1,179 @@
+// The recovery of unsaved edits in the window: every kind of edit step is journaled, a save or
+// an answer that discards the edits ends the journal, and the next open of the list asks
+// "Recover Unsaved Edits": Yes gives back the list, the unsaved flag and the undo history,
+// No removes the journal.
+#include <QRegularExpression>
+#include <QtTest>
+
+#include "ui_test_support.h"
+
+using namespace tessary;
+using namespace tessary::test;
+
+namespace {
+
+const QRegularExpression kept_unchanged(
+    "^This list has (\\d+) unsaved edits from \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d, kept when the "
+    "program last ended\\. Recover them\\?$");
+const QRegularExpression kept_changed(
+    "^This list had (\\d+) unsaved edits from \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d, kept when the "
+    "program last ended, but the file has changed since\\. Apply them to it as it is now\\?$");
+
+// The window's journal let go as a killed process lets it go: the file stays, unlocked.
+void end_as_killed(Harness& h) {
+    h.app->recovery_journal = RecoveryJournal(h.recovery_folder() / "elsewhere");
+}
+
+// Remove, Insert, Edit of two rows, a tool's edit, then two undos and a redo.
+void edit_every_way(Harness& h) {
+    QVERIFY(h.select("apple"));
+    h.app->remove_word();
+    h.word_answer = "kiwi";
+    h.app->insert_word();
+    QVERIFY(h.select("pear"));
+    const int kiwi_row = static_cast<int>(h.words().indexOf("kiwi"));
+    h.app->tree->selectionModel()->select(h.app->model->index(kiwi_row, 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    h.word_answer = "fig";
+    h.app->edit_word();
+    h.app->apply_tool_edit("Merge", [](WordList& list) {
+        return replace_entries(list, {Replacement{.words = {"plum"}, .new_word = "fig"}});
+    });
+    h.app->undo_edit();
+    h.app->undo_edit();
+    h.app->redo_edit();
+}
+
+}  // namespace
+
+class RecoveryTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void recoverOnOpen_data();
+    void recoverOnOpen();
+    void changedFileIsAskedOtherwise();
+    void journalEnds_data();
+    void journalEnds();
+    void liveJournalOfAnotherWindowIsNotOffered();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void RecoveryTest::recoverOnOpen_data() {
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+}
+
+void RecoveryTest::recoverOnOpen() {
+    QFETCH(bool, answer);
+    const QString path = write_file(dir_, "list.csv", "pear,apple,plum,apple\n");
+    Harness first;
+    first.open(path);
+    edit_every_way(first);
+    const QStringList edited = first.rows();
+    QCOMPARE(edited, QStringList({"fig|3|2", "plum|4|1"}));
+    end_as_killed(first);
+
+    Harness next;
+    next.app->recovery_journal = RecoveryJournal(first.recovery_folder());
+    next.recover_answer = answer;
+    next.open(path);
+    QCOMPARE(next.recover_questions.size(), 1);
+    const QRegularExpressionMatch match = kept_unchanged.match(next.recover_questions[0]);
+    QVERIFY2(match.hasMatch(), qPrintable(next.recover_questions[0]));
+    QCOMPARE(match.captured(1), "7");  // four edits, two undos and a redo
+    const std::filesystem::path journal =
+        journal_path_for(first.recovery_folder(), path.toStdString());
+    if (!answer) {
+        QCOMPARE(next.rows(), QStringList({"apple|5|2", "pear|4|1", "plum|4|1"}));
+        QVERIFY(!next.app->unsaved_changes);
+        QVERIFY(!std::filesystem::exists(journal));
+        return;
+    }
+    QCOMPARE(next.rows(), edited);
+    QVERIFY(next.app->unsaved_changes);
+    QVERIFY(std::filesystem::exists(journal));  // and it goes on
+    // The same history: the first window's undo and redo from here give the same tables.
+    for (Harness* h : {&first, &next}) h->app->undo_edit();
+    QCOMPARE(next.rows(), first.rows());
+    for (Harness* h : {&first, &next}) h->app->undo_edit();
+    QCOMPARE(next.rows(), first.rows());
+    for (Harness* h : {&first, &next}) h->app->redo_edit();
+    QCOMPARE(next.rows(), first.rows());
+}
+
+void RecoveryTest::changedFileIsAskedOtherwise() {
+    const QString path = write_file(dir_, "changed.csv", "pear,apple,plum\n");
+    Harness first;
+    first.open(path);
+    QVERIFY(first.select("apple"));
+    first.app->remove_word();
+    end_as_killed(first);
+    write_file(dir_, "changed.csv", "apple,kiwi,apple\n");  // another program's change
+
+    Harness next;
+    next.app->recovery_journal = RecoveryJournal(first.recovery_folder());
+    next.recover_answer = true;
+    next.open(path);
+    QCOMPARE(next.recover_questions.size(), 1);
+    const QRegularExpressionMatch match = kept_changed.match(next.recover_questions[0]);
+    QVERIFY2(match.hasMatch(), qPrintable(next.recover_questions[0]));
+    QCOMPARE(match.captured(1), "1");
+    QCOMPARE(next.rows(), QStringList({"kiwi|4|1"}));  // the remove, by its word
+    QVERIFY(next.app->unsaved_changes);
+}
+
+void RecoveryTest::journalEnds_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Save Changes") << "save";
+    QTest::newRow("No on open") << "open";
+    QTest::newRow("No on refresh") << "refresh";
+    QTest::newRow("No on close") << "close";
+}
+
+void RecoveryTest::journalEnds() {
+    QFETCH(QString, how);
+    const QString path = write_file(dir_, "ends.csv", "pear,apple\n");
+    Harness h;
+    h.win->show();
+    h.open(path);
+    QVERIFY(h.select("apple"));
+    h.app->remove_word();
+    const std::filesystem::path journal = journal_path_for(h.recovery_folder(), path.toStdString());
+    QVERIFY(std::filesystem::exists(journal));
+    h.unsaved_answer = UnsavedAnswer::No;
+    if (how == "save") h.app->save_changes_button->click();
+    if (how == "open") h.open(write_file(dir_, "other.csv", "fig\n"));
+    if (how == "refresh") h.app->refresh_button->click();
+    if (how == "close") h.win->close();
+    QVERIFY(!std::filesystem::exists(journal));
+    // The next edit starts a journal again against the file as it is now.
+    if (how != "close" && how != "open") {
+        QVERIFY(h.select("pear"));
+        h.app->remove_word();
+        QVERIFY(std::filesystem::exists(journal));
+    }
+}
+
+void RecoveryTest::liveJournalOfAnotherWindowIsNotOffered() {
+    const QString path = write_file(dir_, "live.csv", "pear,apple\n");
+    Harness first;
+    first.open(path);
+    QVERIFY(first.select("apple"));
+    first.app->remove_word();
+
+    Harness second;
+    second.app->recovery_journal = RecoveryJournal(first.recovery_folder());
+    second.recover_answer = true;
+    second.open(path);
+    QCOMPARE(second.recover_questions, QStringList());
+    QCOMPARE(second.rows(), QStringList({"apple|5|1", "pear|4|1"}));
+    // The first window's journal is still there and still its own.
+    QVERIFY(std::filesystem::exists(journal_path_for(first.recovery_folder(), path.toStdString())));
+}
+
+QTEST_MAIN(RecoveryTest)
+#include "recovery_test.moc"
