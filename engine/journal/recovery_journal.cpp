@@ -158,6 +158,12 @@ void LockedJournal::remove() noexcept {
     fd_ = -1;
 }
 
+bool LockedJournal::rename_to(const std::filesystem::path& to) {
+    if (::rename(path_.c_str(), to.c_str()) != 0) return false;
+    path_ = to;
+    return true;
+}
+
 std::string recovery_message(const FoundJournal& found) {
     const std::string count = std::to_string(found.journal.entries.size());
     const std::string when = local_date_time(found.journal.entries.back().time_s);
@@ -252,7 +258,7 @@ bool RecoveryJournal::recover(FoundJournal found, WordList& list, EditHistory& h
     ::unlink(fresh.c_str());
     if (open_locked(fresh, true, rewritten) != LockResult::Locked ||
         !write_all_at(rewritten.fd(), bytes, 0) || ::fdatasync(rewritten.fd()) != 0 ||
-        ::rename(fresh.c_str(), path.c_str()) != 0) {
+        !rewritten.rename_to(path)) {
         fail(system_message(errno));
         ::unlink(fresh.c_str());
     } else {

@@ -37,6 +37,8 @@ public:
     const std::filesystem::path& path() const noexcept { return path_; }
     // Removes the file, then unlocks it.
     void remove() noexcept;
+    // Gives the file the name `to`, replacing what had it; false with errno set on failure.
+    bool rename_to(const std::filesystem::path& to);
 
 private:
     int fd_ = -1;

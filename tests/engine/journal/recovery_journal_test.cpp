@@ -135,6 +135,10 @@ TEST_F(JournalFixture, RecoveredJournalGoesOnAndRecoversAgain) {
     third.recover(std::move(*found), again, again_history);
     EXPECT_TRUE(again.empty());
     expect_same_history(history, list, again_history, again);
+    // The journal that goes on ends as any other.
+    third.discard();
+    EXPECT_FALSE(std::filesystem::exists(journal_file()));
+    EXPECT_TRUE(std::filesystem::is_empty(folder()));
 }
 
 TEST_F(JournalFixture, JournalCutAtEveryByteOfItsLastEntryReplaysTheEntriesBefore) {

@@ -103,6 +103,10 @@ void RecoveryTest::recoverOnOpen() {
     QCOMPARE(next.rows(), first.rows());
     for (Harness* h : {&first, &next}) h->app->redo_edit();
     QCOMPARE(next.rows(), first.rows());
+    // The recovered journal ends with a save as any other.
+    next.app->save_changes_button->click();
+    QVERIFY(!std::filesystem::exists(journal));
+    QVERIFY(std::filesystem::is_empty(first.recovery_folder()));
 }
 
 void RecoveryTest::changedFileIsAskedOtherwise() {
