@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "bench/driver_compare.h"
+#include "bench/driver_journal.h"
 #include "bench/driver_similar.h"
 #include "bench/driver_stats.h"
 #include "bench/read_failure_name.h"
@@ -103,6 +104,7 @@ struct DriverOptions {
     std::optional<SimilarKind> similar;
     bool help = false;
     bench::CompareOptions compare;
+    bench::JournalBenchOptions journal;
 };
 
 CategoryFilter parse_filter(std::string_view text) {
@@ -182,6 +184,7 @@ DriverOptions parse_arguments(int argc, char** argv) {
         } else if (arg == "--times") {
             o.times = true;
         } else if (compare_option(arg, value, o.compare)) {
+        } else if (bench::parse_journal_option(arg, value, o.journal)) {
         } else if (arg == "--stats") {
             o.stats = true;
         } else if (arg.starts_with("--") || have_path) {
@@ -486,6 +489,17 @@ int run(const DriverOptions& o) {
     if (!o.write_path.empty() && !save_working_list(o.write_path, *working)) return 1;
     if (std::ferror(stdout)) return 1;
     // Last: the edits change the stored list in place, which the working list may be.
+    if (!o.journal.folder.empty()) {
+        const bench::OpenedList opened{.path = o.path,
+                                       .version = read.version,
+                                       .alter = o.alter,
+                                       .view = o.view,
+                                       .sort = o.sort};
+        cache.refresh(stored, o.alter, o.view, o.sort);  // back from the timed interactions
+        bench::run_journal_bench(o.journal, opened, *stored, stored, cache,
+                                 [&](std::string_view name, double ms) { timer.report(name, ms); });
+        return 0;
+    }
     if (o.times) {
         time_edits(cache, *stored, stored, std::move(table), o, timer);
         table = cache.refresh(stored, o.alter, o.view, o.sort);
@@ -509,6 +523,7 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::fputs(usage_text, stdout);
         std::fputs(bench::compare_usage_text, stdout);
+        std::fputs(bench::journal_usage_text, stdout);
         return 0;
     }
     try {
