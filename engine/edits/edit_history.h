@@ -93,6 +93,10 @@ public:
     // The list no longer comes back to what the file holds by undo or redo (a list recovered
     // whole, without the steps that led to it).
     void forget_saved_point() noexcept { saved_.reset(); }
+    // Undo and redo without applying the step to a list, for a replay that builds the list by
+    // other means; null when there is no such step.
+    const EditStep* step_back() noexcept;
+    const EditStep* step_forward() noexcept;
 
 private:
     std::vector<EditStep> steps_;

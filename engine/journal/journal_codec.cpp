@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cstring>
+#include <utility>
 
 namespace tessary {
 namespace {
@@ -34,22 +35,35 @@ void put_words(std::string& out, const Words& words) {
     for (std::string_view word : words) put_word(out, word);
 }
 
-std::string framed(const std::string& payload) {
-    std::string out(kFrameBytes, '\0');
-    const std::uint64_t length = payload.size();
-    const std::uint64_t checksum = XXH3_64bits_withSeed(payload.data(), payload.size(), length);
-    std::memcpy(out.data(), &length, 8);
-    std::memcpy(out.data() + 8, &checksum, 8);
-    out += payload;
-    return out;
+// A record is built in place behind room for its frame, which `framed` fills in: a bulk
+// edit's words are never copied once more.
+std::string new_record() {
+    return std::string(kFrameBytes, '\0');
+}
+
+std::string framed(std::string record) {
+    const std::uint64_t length = record.size() - kFrameBytes;
+    const char* payload = record.data() + kFrameBytes;
+    const std::uint64_t checksum = XXH3_64bits_withSeed(payload, length, length);
+    std::memcpy(record.data(), &length, 8);
+    std::memcpy(record.data() + 8, &checksum, 8);
+    return record;
 }
 
 std::string entry_payload(JournalEntry::Kind kind, std::int64_t time_s, bool unsaved_after) {
-    std::string payload;
+    std::string payload = new_record();
     payload.push_back(static_cast<char>(kind));
     payload.push_back(unsaved_after ? 1 : 0);
     put_number(payload, static_cast<std::uint64_t>(time_s));
     return payload;
+}
+
+// Room for `words` behind what `out` holds, so that writing them never copies it again.
+template <typename Words>
+void reserve_for(std::string& out, const Words& words) {
+    std::size_t bytes = 10;
+    for (std::string_view word : words) bytes += word.size() + 5;
+    out.reserve(out.size() + bytes);
 }
 
 // A replace step as replacements: each distinct old word with the word it became. Each old
@@ -190,13 +204,13 @@ std::optional<JournalEntry> decode_entry(std::string_view payload) {
 }  // namespace
 
 std::string encode_head(const JournalHead& head) {
-    std::string payload;
+    std::string payload = new_record();
     put_word(payload, head.list_path);
     put_number(payload, head.stamp.size);
     put_number(payload, static_cast<std::uint64_t>(head.stamp.modified_ns));
     payload.push_back(head.stamp.content_hash ? 1 : 0);
     put_number(payload, head.stamp.content_hash.value_or(0));
-    return std::string(kMagic) + framed(payload);
+    return std::string(kMagic) + framed(std::move(payload));
 }
 
 std::string encode_step(const EditStep& step, std::int64_t time_s, bool unsaved_after) {
@@ -204,13 +218,15 @@ std::string encode_step(const EditStep& step, std::int64_t time_s, bool unsaved_
     switch (step.kind) {
         case EditStep::Kind::Append: {
             std::string payload = entry_payload(Kind::Append, time_s, unsaved_after);
+            reserve_for(payload, step.new_words);
             put_words(payload, step.new_words);
-            return framed(payload);
+            return framed(std::move(payload));
         }
         case EditStep::Kind::Remove: {
             std::string payload = entry_payload(Kind::Remove, time_s, unsaved_after);
+            reserve_for(payload, step.old_words);
             put_words(payload, step.old_words);
-            return framed(payload);
+            return framed(std::move(payload));
         }
         case EditStep::Kind::Replace:
             break;
@@ -225,7 +241,7 @@ std::string encode_step(const EditStep& step, std::int64_t time_s, bool unsaved_
         put_word(payload, step.new_words[n]);
         put_words(payload, groups[n]);
     }
-    return framed(payload);
+    return framed(std::move(payload));
 }
 
 std::string encode_marker(JournalEntry::Kind kind, std::int64_t time_s, bool unsaved_after) {
@@ -234,9 +250,9 @@ std::string encode_marker(JournalEntry::Kind kind, std::int64_t time_s, bool uns
 
 std::string encode_whole_list(const WordList& list, std::int64_t time_s, bool unsaved_after) {
     std::string payload = entry_payload(JournalEntry::Kind::WholeList, time_s, unsaved_after);
-    payload.reserve(payload.size() + list.byte_size() + 2 * list.size() + 10);
+    payload.reserve(payload.size() + list.byte_size() + 5 * list.size() + 10);
     put_words(payload, list);
-    return framed(payload);
+    return framed(std::move(payload));
 }
 
 std::optional<DecodedJournal> decode_journal(std::string_view bytes) {

@@ -2,6 +2,8 @@
 // finding, replaying or removing the journal an earlier process left.
 #include "engine/journal/recovery_journal.h"
 
+#include "engine/journal/journal_replay.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -180,34 +182,6 @@ std::string recovery_message(const FoundJournal& found) {
     return message;
 }
 
-void replay_entry(const JournalEntry& entry, WordList& list, EditHistory& history) {
-    const auto record = [&history](EditStep step) {
-        if (step.changes_list()) history.record(std::move(step));
-    };
-    switch (entry.kind) {
-        case JournalEntry::Kind::Append:
-            record(append_entries(list, entry.words.to_vector()));
-            return;
-        case JournalEntry::Kind::Remove:
-            record(remove_entries(list, entry.words.to_vector()));
-            return;
-        case JournalEntry::Kind::Replace:
-            record(replace_entries(list, entry.replacements));
-            return;
-        case JournalEntry::Kind::Undo:
-            history.undo(list);
-            return;
-        case JournalEntry::Kind::Redo:
-            history.redo(list);
-            return;
-        case JournalEntry::Kind::WholeList:
-            list = entry.words;
-            history.clear();
-            if (entry.unsaved_after) history.forget_saved_point();
-            return;
-    }
-}
-
 RecoveryJournal::RecoveryJournal(std::filesystem::path folder)
     : folder_(std::move(folder)), clock_(now_seconds) {}
 
@@ -239,15 +213,15 @@ std::optional<FoundJournal> RecoveryJournal::find_left_journal() {
 }
 
 bool RecoveryJournal::recover(FoundJournal found, WordList& list, EditHistory& history) {
-    for (const JournalEntry& entry : found.journal.entries) {
-        const std::size_t before = history.done_count();
-        replay_entry(entry, list, history);
-        if (entry.kind == JournalEntry::Kind::WholeList) {
-            base_ = covered_end_ = history.done_count();
-        } else if (history.done_count() > before && entry.kind != JournalEntry::Kind::Redo) {
-            covered_end_ = history.done_count();
-        }
-    }
+    // The steps the journal holds, followed as record_edit, record_undo and record_redo did.
+    replay_entries(found.journal.entries, list, history,
+                   [this](const JournalEntry& entry, std::size_t before, std::size_t after) {
+                       if (entry.kind == JournalEntry::Kind::WholeList) {
+                           base_ = covered_end_ = after;
+                       } else if (after > before && entry.kind != JournalEntry::Kind::Redo) {
+                           covered_end_ = after;
+                       }
+                   });
     // The journal goes on as this list's, its head naming the file as it is now and without
     // the damaged end: written whole beside it, then renamed over it.
     const std::filesystem::path path = found.file.path();

@@ -56,10 +56,6 @@ struct FoundJournal {
 // The text of the recovery question for `found`, with DATE TIME in local time.
 std::string recovery_message(const FoundJournal& found);
 
-// Replays one journal entry through the edit commands and the history, as the window's edit,
-// undo and redo commands apply them.
-void replay_entry(const JournalEntry& entry, WordList& list, EditHistory& history);
-
 class RecoveryJournal {
 public:
     // The folder is made (0700) only when a journal is first written.

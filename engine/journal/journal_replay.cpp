@@ -1,0 +1,220 @@
+// Replaying a journal on the entries it touches. The touched entries form a sub-list S; every
+// other entry keeps its place relative to the others. Each element of S carries the number of
+// untouched entries before it (its gap), which no edit changes: the element at S position j
+// stands at j + gap[j] in the whole list. The gaps follow S through every do, undo and redo.
+#include "engine/journal/journal_replay.h"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+
+#include "engine/stored/word_matcher.h"
+
+namespace tessary {
+namespace {
+
+using Kind = JournalEntry::Kind;
+
+bool keeps_whole_lists(const std::vector<JournalEntry>& entries) {
+    return std::any_of(entries.begin(), entries.end(),
+                       [](const JournalEntry& e) { return e.kind == Kind::WholeList; });
+}
+
+// Every word an entry appends, removes, replaces or writes.
+std::vector<std::string_view> named_words(const std::vector<JournalEntry>& entries) {
+    std::unordered_set<std::string_view> seen;
+    std::vector<std::string_view> words;
+    const auto add = [&](std::string_view word) {
+        if (seen.insert(word).second) words.push_back(word);
+    };
+    for (const JournalEntry& entry : entries) {
+        for (std::string_view word : entry.words) add(word);
+        for (const Replacement& replacement : entry.replacements) {
+            add(replacement.new_word);
+            for (const std::string& word : replacement.words) add(word);
+        }
+    }
+    return words;
+}
+
+// The sub-list of touched entries with their gaps, and the history of the steps done on it.
+class TouchedEntries {
+public:
+    TouchedEntries(const WordList& list, const std::vector<std::string_view>& words)
+        : untouched_(list.size()) {
+        if (words.empty()) return;
+        for_each_match(list, WordMatcher(words),
+                       [&](std::size_t i, std::string_view entry, std::uint32_t) {
+                           gaps_.push_back(i - touched_.size());
+                           touched_.push_back(entry);
+                           positions_.push_back(i);
+                       });
+        untouched_ = list.size() - touched_.size();
+    }
+
+    // Replays `entry` on the sub-list; records the whole list's steps into `history`.
+    void replay(const JournalEntry& entry, EditHistory& history) {
+        switch (entry.kind) {
+            case Kind::Append:
+                return done(append_entries(touched_, entry.words.to_vector()), history);
+            case Kind::Remove:
+                return done(remove_entries(touched_, entry.words.to_vector()), history);
+            case Kind::Replace:
+                return done(replace_entries(touched_, entry.replacements), history);
+            case Kind::Undo:
+                if (const EditStep* step = history_.undo(touched_)) {
+                    history.step_back();
+                    follow_undo(*step, removed_gaps_[history_.done_count()]);
+                }
+                return;
+            case Kind::Redo:
+                if (const EditStep* step = history_.redo(touched_)) {
+                    history.step_forward();
+                    follow_do(*step);
+                }
+                return;
+            case Kind::WholeList:
+                return;  // not replayed here
+        }
+    }
+
+    // The whole list: the untouched entries of `list` in order, each element of the sub-list
+    // placed before the untouched entry its gap counts to.
+    WordList rebuilt(const WordList& list) const {
+        WordList result;
+        result.reserve(untouched_ + touched_.size(), list.byte_size());
+        std::size_t next_touched = 0;  // in the sub-list
+        std::size_t next_skipped = 0;  // in the touched positions of `list`
+        std::size_t untouched = 0;
+        const auto place_touched_up_to = [&](std::size_t gap) {
+            for (; next_touched < touched_.size() && gaps_[next_touched] == gap; ++next_touched)
+                result.push_back(touched_[next_touched]);
+        };
+        list.for_each_between(0, list.size(), [&](std::size_t i, std::string_view word) {
+            if (next_skipped < positions_.size() && positions_[next_skipped] == i) {
+                ++next_skipped;
+                return;
+            }
+            place_touched_up_to(untouched++);
+            result.push_back(word);
+        });
+        place_touched_up_to(untouched);
+        return result;
+    }
+
+private:
+    void done(EditStep step, EditHistory& history) {
+        if (!step.changes_list()) return;
+        history.record(on_whole_list(step));
+        removed_gaps_.resize(history_.done_count());
+        removed_gaps_.push_back(follow_do(step));
+        history_.record(std::move(step));
+    }
+
+    // The step with its positions carried over to the whole list, as it was before the step.
+    EditStep on_whole_list(const EditStep& step) const {
+        EditStep whole = step;
+        for (std::size_t& position : whole.positions) position += gaps_[position];
+        return whole;
+    }
+
+    // The gaps after `step` is done (or done again); gives those of the elements it removed.
+    std::vector<std::size_t> follow_do(const EditStep& step) {
+        std::vector<std::size_t> removed;
+        if (step.kind == EditStep::Kind::Append) {
+            gaps_.insert(gaps_.end(), step.new_words.size(), untouched_);
+        } else if (step.kind == EditStep::Kind::Remove) {
+            std::size_t write = 0;
+            std::size_t next = 0;
+            for (std::size_t read = 0; read < gaps_.size(); ++read) {
+                if (next < step.positions.size() && step.positions[next] == read) {
+                    removed.push_back(gaps_[read]);
+                    ++next;
+                } else {
+                    gaps_[write++] = gaps_[read];
+                }
+            }
+            gaps_.resize(write);
+        }
+        return removed;
+    }
+
+    void follow_undo(const EditStep& step, const std::vector<std::size_t>& removed) {
+        if (step.kind == EditStep::Kind::Append) {
+            gaps_.resize(gaps_.size() - step.new_words.size());
+        } else if (step.kind == EditStep::Kind::Remove) {
+            // The removed elements come back at their positions of the grown sub-list.
+            std::vector<std::size_t> grown(gaps_.size() + removed.size());
+            std::size_t next = 0;
+            std::size_t kept = 0;
+            for (std::size_t i = 0; i < grown.size(); ++i) {
+                const bool back = next < step.positions.size() && step.positions[next] == i;
+                grown[i] = back ? removed[next++] : gaps_[kept++];
+            }
+            gaps_ = std::move(grown);
+        }
+    }
+
+    WordList touched_;
+    std::vector<std::size_t> gaps_;       // per element of touched_
+    std::vector<std::size_t> positions_;  // where touched_ came from in the list, ascending
+    std::size_t untouched_ = 0;
+    EditHistory history_;                                 // the steps on touched_
+    std::vector<std::vector<std::size_t>> removed_gaps_;  // per step of history_
+};
+
+}  // namespace
+
+void replay_entry(const JournalEntry& entry, WordList& list, EditHistory& history) {
+    const auto record = [&history](EditStep step) {
+        if (step.changes_list()) history.record(std::move(step));
+    };
+    switch (entry.kind) {
+        case Kind::Append:
+            record(append_entries(list, entry.words.to_vector()));
+            return;
+        case Kind::Remove:
+            record(remove_entries(list, entry.words.to_vector()));
+            return;
+        case Kind::Replace:
+            record(replace_entries(list, entry.replacements));
+            return;
+        case Kind::Undo:
+            history.undo(list);
+            return;
+        case Kind::Redo:
+            history.redo(list);
+            return;
+        case Kind::WholeList:
+            list = entry.words;
+            history.clear();
+            if (entry.unsaved_after) history.forget_saved_point();
+            return;
+    }
+}
+
+void replay_entries(const std::vector<JournalEntry>& entries, WordList& list, EditHistory& history,
+                    const ReplayFollower& follow) {
+    const auto followed = [&](const JournalEntry& entry, std::size_t before) {
+        if (follow) follow(entry, before, history.done_count());
+    };
+    if (keeps_whole_lists(entries) || history.can_undo() || history.can_redo()) {
+        for (const JournalEntry& entry : entries) {
+            const std::size_t before = history.done_count();
+            replay_entry(entry, list, history);
+            followed(entry, before);
+        }
+        return;
+    }
+    const std::vector<std::string_view> words = named_words(entries);
+    TouchedEntries touched(list, words);
+    for (const JournalEntry& entry : entries) {
+        const std::size_t before = history.done_count();
+        touched.replay(entry, history);
+        followed(entry, before);
+    }
+    list = touched.rebuilt(list);
+}
+
+}  // namespace tessary
