@@ -2,7 +2,7 @@
 # Starts the analyzer under Xvfb, optionally opens a word list through the open-file dialog
 # (and optionally shows the word prompt over the window), and writes a PNG of the screen.
 #
-#   scripts/screenshot.sh [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-k KEY] [-p] [-s] [-w] OUTPUT.png
+#   scripts/screenshot.sh [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-k KEY] [-p] [-r] [-s] [-w] OUTPUT.png
 #     -b  the executable (default: build/ui/tessary_analyzer)
 #     -k  after opening, press KEY in the main window (F7, F8 or F9 open an Inspect tool) and
 #         wait for the tool's window to settle
@@ -10,9 +10,13 @@
 #     -c  after opening, press F8 for "Compare Lists" and choose REFERENCE through its
 #         "Choose List" button
 #     -p  after opening, press "Insert" so that the word prompt shows over the window
+#     -r  first open the list, remove its first row and kill the program, as a crash would; the
+#         list opened then shows the "Recover Unsaved Edits" question over the window
 #     -s  after opening, select several rows: a click on the second row, Shift+click on the
 #         fourth and Ctrl+click on the sixth
 #     -w  only the main window, not the whole screen
+#
+# The program's journals of unsaved edits go to a folder of the run's own, never the user's.
 #
 # It prints the font that stands in for Arial: the window's text is laid out for Arial's metrics,
 # and a wider face (such as DejaVu Sans) leaves the search box only a few characters wide.
@@ -26,20 +30,23 @@ only_window=false
 select_rows=false
 compare_with=""
 tool_key=""
-while getopts "b:l:c:k:psw" option; do
+recovery=false
+while getopts "b:l:c:k:prsw" option; do
   case $option in
     b) binary=$OPTARG ;;
     l) word_list=$(realpath "$OPTARG") ;;
     c) compare_with=$(realpath "$OPTARG") ;;
     k) tool_key=$OPTARG ;;
     p) show_prompt=true ;;
+    r) recovery=true ;;
     s) select_rows=true ;;
     w) only_window=true ;;
-    *) echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-k KEY] [-p] [-s] [-w] OUTPUT.png" >&2; exit 2 ;;
+    *) echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-k KEY] [-p] [-r] [-s] [-w] OUTPUT.png" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-[[ $# -eq 1 ]] || { echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-k KEY] [-p] [-s] [-w] OUTPUT.png" >&2; exit 2; }
+[[ $# -eq 1 ]] || { echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-k KEY] [-p] [-r] [-s] [-w] OUTPUT.png" >&2; exit 2; }
+if $recovery && [[ -z $word_list ]]; then echo "$0: -r needs -l WORD_LIST" >&2; exit 2; fi
 output=$(realpath -m "$1")
 
 arial=$(fc-match Arial)
@@ -50,6 +57,22 @@ case $arial in
 esac
 
 source scripts/window_session.sh
+state_home=$(mktemp -d)
+export XDG_STATE_HOME=$state_home
+
+if $recovery; then
+  # The crash: one edit journaled, then the program killed.
+  start_program
+  sleep 1
+  type_into_open_dialog "$word_list"
+  xdotool key Return
+  sleep 2
+  xdotool mousemove --window "$window" 100 90 click 1 key Delete  # the first row
+  sleep 1
+  kill -9 "$app_pid"
+  wait "$app_pid" 2>/dev/null || true
+  app_pid=""
+fi
 
 start_program
 sleep 1
@@ -61,8 +84,14 @@ if [[ -n $word_list ]]; then
   type_into_open_dialog "$word_list"
   xdotool key Return
   sleep 2
+  if $recovery; then
+    xdotool search --sync --onlyvisible --name "^Recover Unsaved Edits$" >/dev/null
+    sleep 0.5
   # A clean-up question, if the list needed cleaning: answer No.
-  if xdotool search --onlyvisible --name "^$" >/dev/null 2>&1; then xdotool key Escape; sleep 1; fi
+  elif xdotool search --onlyvisible --name "^$" >/dev/null 2>&1; then
+    xdotool key Escape
+    sleep 1
+  fi
 fi
 if $select_rows; then
   row_y() { echo $((ROW_TOP + ROW_HEIGHT * $1 + ROW_HEIGHT / 2)); }  # row 0 is the first
@@ -95,4 +124,5 @@ if [[ -n $tool_key ]]; then
   sleep "${TOOL_WAIT:-3}"
 fi
 if $only_window; then import -window "$window" "$output"; else import -window root "$output"; fi
+rm -rf "$state_home"
 echo "wrote $output"
