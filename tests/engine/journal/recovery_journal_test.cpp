@@ -37,6 +37,18 @@ protected:
     std::filesystem::path folder() const { return dir.path() / "state" / "recovery"; }
     std::filesystem::path journal_file() const { return journal_path_for(folder(), list_path); }
 
+    // A run of the program that read the fixture's list: its journal, its list and history.
+    struct Run {
+        RecoveryJournal journal;
+        WordList list;
+        EditHistory history;
+    };
+    Run start_run() const {
+        Run run{.journal = RecoveryJournal(folder()), .list = start, .history = {}};
+        run.journal.follow(list_path, stamp);
+        return run;
+    }
+
     // A new process's view: the same list read again, its journal looked for.
     std::optional<FoundJournal> find_as_next_run(RecoveryJournal& next, const FileVersion& now) {
         next.follow(list_path, now);
@@ -110,10 +122,8 @@ void remove_each(const std::vector<std::string>& words, WordList& list, EditHist
 
 TEST_F(JournalFixture, RecoveredJournalGoesOnAndRecoversAgain) {
     {
-        RecoveryJournal journal(folder());
-        journal.follow(list_path, stamp);
-        WordList list = start;
-        EditHistory history;
+        Run run = start_run();
+        auto& [journal, list, history] = run;
         remove_each({"apple", "pear"}, list, history, journal);
     }
     WordList list = start;
@@ -144,10 +154,8 @@ TEST_F(JournalFixture, RecoveredJournalGoesOnAndRecoversAgain) {
 TEST_F(JournalFixture, JournalCutAtEveryByteOfItsLastEntryReplaysTheEntriesBefore) {
     std::uintmax_t before_last = 0;
     {
-        RecoveryJournal journal(folder());
-        journal.follow(list_path, stamp);
-        WordList list = start;
-        EditHistory history;
+        Run run = start_run();
+        auto& [journal, list, history] = run;
         remove_each({"apple", "pear"}, list, history, journal);
         before_last = std::filesystem::file_size(journal_file());
         remove_each({"plum"}, list, history, journal);
@@ -280,10 +288,8 @@ TEST_F(JournalFixture, AnotherInstanceNeverTakesALiveJournal) {
 }
 
 TEST_F(JournalFixture, SaveAndDiscardRemoveTheJournalAndDeclineToo) {
-    RecoveryJournal journal(folder());
-    journal.follow(list_path, stamp);
-    WordList list = start;
-    EditHistory history;
+    Run run = start_run();
+    auto& [journal, list, history] = run;
     remove_each({"apple"}, list, history, journal);
     ASSERT_TRUE(std::filesystem::exists(journal_file()));
     history.mark_saved();
@@ -304,10 +310,8 @@ TEST_F(JournalFixture, SaveAndDiscardRemoveTheJournalAndDeclineToo) {
 }
 
 TEST_F(JournalFixture, UndoPastTheLastSaveKeepsTheWholeList) {
-    RecoveryJournal journal(folder());
-    journal.follow(list_path, stamp);
-    WordList list = start;
-    EditHistory history;
+    Run run = start_run();
+    auto& [journal, list, history] = run;
     remove_each({"apple", "pear"}, list, history, journal);
     history.mark_saved();
     const FileVersion saved_stamp = *version_without_hash(list_path);  // as if written
@@ -339,10 +343,8 @@ mode_t current_umask() {
 }
 
 TEST_F(JournalFixture, FolderAndFilesArePrivate) {
-    RecoveryJournal journal(folder());
-    journal.follow(list_path, stamp);
-    WordList list = start;
-    EditHistory history;
+    Run run = start_run();
+    auto& [journal, list, history] = run;
     remove_each({"apple"}, list, history, journal);
     struct stat info {};
     ASSERT_EQ(::stat(folder().c_str(), &info), 0);
@@ -356,10 +358,8 @@ TEST_F(JournalFixture, FolderAndFilesArePrivate) {
 
 TEST_F(JournalFixture, AJournalThatCannotBeWrittenSaysSoAndTheEditStands) {
     write_bytes(dir.file("state"), "a file where the folder should be");
-    RecoveryJournal journal(folder());
-    journal.follow(list_path, stamp);
-    WordList list = start;
-    EditHistory history;
+    Run run = start_run();
+    auto& [journal, list, history] = run;
     testing::internal::CaptureStderr();
     remove_each({"apple", "pear"}, list, history, journal);
     const std::string said = testing::internal::GetCapturedStderr();
