@@ -200,11 +200,13 @@ void replay_entries(const std::vector<JournalEntry>& entries, WordList& list, Ed
         if (follow) follow(entry, before, history.done_count());
     };
     if (keeps_whole_lists(entries) || history.can_undo() || history.can_redo()) {
+        WordList replayed = list;  // the list stays as it was should a step fail
         for (const JournalEntry& entry : entries) {
             const std::size_t before = history.done_count();
-            replay_entry(entry, list, history);
+            replay_entry(entry, replayed, history);
             followed(entry, before);
         }
+        list = std::move(replayed);
         return;
     }
     const std::vector<std::string_view> words = named_words(entries);

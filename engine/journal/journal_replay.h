@@ -25,7 +25,8 @@ using ReplayFollower =
 // leave them. An entry that names words can only touch the entries holding one of the words
 // the journal names: the commands run on those entries alone, their steps' positions are
 // carried over to the whole list, and the list is rebuilt once. Entries that keep the list
-// whole are replayed one by one.
+// whole are replayed one by one, on a copy. Either way `list` changes only once all entries
+// are replayed.
 void replay_entries(const std::vector<JournalEntry>& entries, WordList& list, EditHistory& history,
                     const ReplayFollower& follow = {});
 

@@ -214,14 +214,23 @@ std::optional<FoundJournal> RecoveryJournal::find_left_journal() {
 
 bool RecoveryJournal::recover(FoundJournal found, WordList& list, EditHistory& history) {
     // The steps the journal holds, followed as record_edit, record_undo and record_redo did.
-    replay_entries(found.journal.entries, list, history,
-                   [this](const JournalEntry& entry, std::size_t before, std::size_t after) {
-                       if (entry.kind == JournalEntry::Kind::WholeList) {
-                           base_ = covered_end_ = after;
-                       } else if (after > before && entry.kind != JournalEntry::Kind::Redo) {
-                           covered_end_ = after;
-                       }
-                   });
+    // A replay that fails leaves the list, the history and the journal's file as they were,
+    // and nothing more is journaled, so that the file is not replaced by new edits.
+    EditHistory replayed;
+    try {
+        replay_entries(found.journal.entries, list, replayed,
+                       [this](const JournalEntry& entry, std::size_t before, std::size_t after) {
+                           if (entry.kind == JournalEntry::Kind::WholeList) {
+                               base_ = covered_end_ = after;
+                           } else if (after > before && entry.kind != JournalEntry::Kind::Redo) {
+                               covered_end_ = after;
+                           }
+                       });
+    } catch (const std::exception& error) {
+        fail(std::string("its edits could not be replayed (") + error.what() + ")");
+        throw;
+    }
+    history = std::move(replayed);
     // The journal goes on as this list's, its head naming the file as it is now and without
     // the damaged end: written whole beside it, then renamed over it.
     const std::filesystem::path path = found.file.path();

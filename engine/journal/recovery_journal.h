@@ -69,7 +69,8 @@ public:
     // none. A journal that holds nothing to recover is removed.
     std::optional<FoundJournal> find_left_journal();
     // Yes: replays `found` onto the list as read and goes on with it as this list's journal,
-    // now naming the file as it is. Gives whether the list has unsaved edits after it.
+    // now naming the file as it is. Gives whether the list has unsaved edits after it. Throws
+    // what the replay threw, with the list and `history` unchanged.
     bool recover(FoundJournal found, WordList& list, EditHistory& history);
     // No: the journal is removed.
     static void decline(FoundJournal found);
