@@ -17,6 +17,8 @@
 
 #include "bench/driver_compare.h"
 #include "bench/driver_journal.h"
+#include "bench/driver_replace.h"
+#include "bench/driver_rules.h"
 #include "bench/driver_similar.h"
 #include "bench/driver_stats.h"
 #include "bench/read_failure_name.h"
@@ -39,6 +41,9 @@ constexpr const char* usage_text =
     "                     [--compare OTHER [--compare-match-case]\n"
     "                     [--compare-action remove-found|keep-found|add-missing]\n"
     "                     [--compare-summary]]\n"
+    "                     [--replace PATTERN REPLACEMENT [--replace-match-case]\n"
+    "                     [--replace-summary]] [--rule-... (below)] [--rules-summary]\n"
+    "                     [--rules-apply] [--rules-result OUT [--dice S]]\n"
     "\n"
     "Reads FILE (the clean-up question answered No) and prints '#cleanup BLANKS TABS', one\n"
     "line 'word<TAB>length<TAB>count' per table row in table order (the first N with --rows),\n"
@@ -104,6 +109,8 @@ struct DriverOptions {
     std::optional<SimilarKind> similar;
     bool help = false;
     bench::CompareOptions compare;
+    bench::RulesOptions rules;
+    bench::ReplaceOptions replace;
     bench::JournalBenchOptions journal;
 };
 
@@ -134,6 +141,16 @@ template <typename Value>
 bool compare_option(std::string_view arg, Value& value, bench::CompareOptions& options) {
     try {
         return bench::parse_compare_option(arg, value, options);
+    } catch (const std::invalid_argument& e) {
+        throw UsageError(e.what());
+    }
+}
+
+// The Rules options, whose bad values are usage errors.
+template <typename Value>
+bool rules_option(std::string_view arg, Value& value, bench::RulesOptions& options) {
+    try {
+        return bench::parse_rules_option(arg, value, options);
     } catch (const std::invalid_argument& e) {
         throw UsageError(e.what());
     }
@@ -184,6 +201,8 @@ DriverOptions parse_arguments(int argc, char** argv) {
         } else if (arg == "--times") {
             o.times = true;
         } else if (compare_option(arg, value, o.compare)) {
+        } else if (rules_option(arg, value, o.rules)) {
+        } else if (bench::parse_replace_option(arg, value, o.replace)) {
         } else if (bench::parse_journal_option(arg, value, o.journal)) {
         } else if (arg == "--stats") {
             o.stats = true;
@@ -197,6 +216,8 @@ DriverOptions parse_arguments(int argc, char** argv) {
     if (!have_path && !o.help) throw UsageError("no FILE given");
     try {
         bench::check_compare_options(o.compare);
+        bench::check_rules_options(o.rules);
+        bench::check_replace_options(o.replace);
     } catch (const std::invalid_argument& e) {
         throw UsageError(e.what());
     }
@@ -458,12 +479,18 @@ int run(const DriverOptions& o) {
     WordTableCache cache;
     WordTable table = o.times ? timed_refresh(cache, stored, o, timer)
                               : cache.refresh(stored, o.alter, o.view, o.sort);
-    if (!o.compare.path.empty()) {
-        // The comparison's action edits the stored list before the table is printed or saved.
-        const auto refresh = [&] { table = cache.refresh(stored, o.alter, o.view, o.sort); };
-        const auto report = [&](std::string_view name, double ms) { timer.report(name, ms); };
-        if (!bench::run_comparison(o.compare, *stored, cache, refresh, report)) return 1;
-    }
+    // The comparison's action and the replace edit the stored list before the table is
+    // printed or saved.
+    const auto refresh = [&] { table = cache.refresh(stored, o.alter, o.view, o.sort); };
+    const auto report = [&](std::string_view name, double ms) { timer.report(name, ms); };
+    if (!o.compare.path.empty() &&
+        !bench::run_comparison(o.compare, *stored, cache, refresh, report))
+        return 1;
+    if (o.replace.pattern && !bench::run_replace(o.replace, *stored, cache, table, refresh, report))
+        return 1;
+    if (o.rules.wanted() &&
+        !bench::run_rules(o.rules, table, o.sort, *stored, cache, refresh, report))
+        return 1;
     if (o.similar) return print_similar(o, cache, stored, table, timer) ? 0 : 1;
     // Kept before the timed interactions below, which replace the cache's working list.
     const std::shared_ptr<const WordList> working = cache.working_list();
@@ -523,6 +550,8 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::fputs(usage_text, stdout);
         std::fputs(bench::compare_usage_text, stdout);
+        std::fputs(bench::rules_usage_text, stdout);
+        std::fputs(bench::replace_usage_text, stdout);
         std::fputs(bench::journal_usage_text, stdout);
         return 0;
     }

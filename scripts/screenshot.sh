@@ -2,13 +2,19 @@
 # Starts the analyzer under Xvfb, optionally opens a word list through the open-file dialog
 # (and optionally shows the word prompt over the window), and writes a PNG of the screen.
 #
-#   scripts/screenshot.sh [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-k KEY] [-p] [-r] [-s] [-w] OUTPUT.png
+#   scripts/screenshot.sh [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-k KEY [-t TEXT]] [-m LETTER]
+#                         [-p] [-r] [-s] [-w] OUTPUT.png
 #     -b  the executable (default: build/ui/tessary_analyzer)
 #     -k  after opening, press KEY in the main window (F7, F8 or F9 open an Inspect tool) and
 #         wait for the tool's window to settle
+#     -t  then type TEXT into the tool's window, as keystrokes into the field that has the focus
+#         (a TAB moves to the next one)
 #     -l  a word list to open through the open-file dialog
 #     -c  after opening, press F8 for "Compare Lists" and choose REFERENCE through its
 #         "Choose List" button
+#     -m  at the end, open a menu of the main window with Alt+LETTER (f File, e Edit, i Inspect,
+#         h Help); with -w the picture is cut to the window's place on the screen, so that the
+#         menu, a window of its own, shows in it
 #     -p  after opening, press "Insert" so that the word prompt shows over the window
 #     -r  first open the list, remove its first row and kill the program, as a crash would; the
 #         list opened then shows the "Recover Unsaved Edits" question over the window
@@ -31,21 +37,25 @@ select_rows=false
 compare_with=""
 tool_key=""
 recovery=false
-while getopts "b:l:c:k:prsw" option; do
+menu_letter=""
+tool_text=""
+while getopts "b:l:c:k:t:m:prsw" option; do
   case $option in
     b) binary=$OPTARG ;;
     l) word_list=$(realpath "$OPTARG") ;;
     c) compare_with=$(realpath "$OPTARG") ;;
     k) tool_key=$OPTARG ;;
+    t) tool_text=$OPTARG ;;
+    m) menu_letter=$OPTARG ;;
     p) show_prompt=true ;;
     r) recovery=true ;;
     s) select_rows=true ;;
     w) only_window=true ;;
-    *) echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-k KEY] [-p] [-r] [-s] [-w] OUTPUT.png" >&2; exit 2 ;;
+    *) echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-k KEY [-t TEXT]] [-m LETTER] [-p] [-r] [-s] [-w] OUTPUT.png" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-[[ $# -eq 1 ]] || { echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-k KEY] [-p] [-r] [-s] [-w] OUTPUT.png" >&2; exit 2; }
+[[ $# -eq 1 ]] || { echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-k KEY [-t TEXT]] [-m LETTER] [-p] [-r] [-s] [-w] OUTPUT.png" >&2; exit 2; }
 if $recovery && [[ -z $word_list ]]; then echo "$0: -r needs -l WORD_LIST" >&2; exit 2; fi
 output=$(realpath -m "$1")
 
@@ -95,7 +105,7 @@ if [[ -n $word_list ]]; then
 fi
 if $select_rows; then
   row_y() { echo $((ROW_TOP + ROW_HEIGHT * $1 + ROW_HEIGHT / 2)); }  # row 0 is the first
-  ROW_TOP=${ROW_TOP:-80} ROW_HEIGHT=${ROW_HEIGHT:-20}
+  ROW_TOP=${ROW_TOP:-102} ROW_HEIGHT=${ROW_HEIGHT:-20}  # below the menu bar and the headings
   click_at 100 "$(row_y 1)"
   xdotool mousemove --window "$window" 100 "$(row_y 3)" keydown shift click 1 keyup shift
   xdotool mousemove --window "$window" 100 "$(row_y 5)" keydown ctrl click 1 keyup ctrl
@@ -122,7 +132,24 @@ fi
 if [[ -n $tool_key ]]; then
   xdotool windowfocus --sync "$window" key "$tool_key"
   sleep "${TOOL_WAIT:-3}"
+  if [[ -n $tool_text ]]; then
+    xdotool type --delay 20 "$tool_text"
+    sleep 1
+  fi
 fi
-if $only_window; then import -window "$window" "$output"; else import -window root "$output"; fi
+if [[ -n $menu_letter ]]; then
+  xdotool windowfocus --sync "$window" key "alt+$menu_letter"
+  sleep 0.5
+fi
+if $only_window && { [[ -n $menu_letter ]] || $recovery; }; then
+  # The open menu or the question is a window of its own: cut the screen to the main window's
+  # place.
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$output"
+elif $only_window; then
+  import -window "$window" "$output"
+else
+  import -window root "$output"
+fi
 rm -rf "$state_home"
 echo "wrote $output"

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/file/text_codec.h"
+#include "engine/support/huge_pages.h"
+#include "engine/support/parallel_tasks.h"
 #include "engine/support/word_hash.h"
 
 namespace tessary {
@@ -144,39 +146,71 @@ bool find_here_words(const WordList& here_keys, const KeyTable& table,
     return true;
 }
 
-}  // namespace
-
-// Like remove_entries, but the entries are looked up in batches whose slots, then the bounds
-// and bytes of the words in them, are fetched before any comparison, so the cache misses of a
-// batch overlap: with a million words the table is far larger than the cache.
-EditStep remove_distinct_words(WordList& list, const WordList& words) {
-    EditStep step;
-    step.kind = EditStep::Kind::Remove;
-    if (words.empty()) return step;
-    const KeyTable table(words);
-    std::vector<std::uint32_t> old_index(words.size(), KeyTable::kMissing);
+// Finds the entries of list[begin, end) that are keys of `table`: their positions, and which
+// key each is. The lookups go in batches whose slots, then the bounds and bytes of the words in
+// them, are fetched before any comparison, so the cache misses of a batch overlap: with a
+// million words the table is far larger than the cache.
+void find_entries(const WordList& list, std::size_t begin, std::size_t end, const KeyTable& table,
+                  std::vector<std::size_t>& positions, std::vector<std::uint32_t>& keys) {
     constexpr std::size_t kBatch = 64;
     std::array<std::uint64_t, kBatch> hashes;
-    for (std::size_t begin = 0; begin < list.size(); begin += kBatch) {
-        const std::size_t n = std::min(kBatch, list.size() - begin);
+    for (std::size_t first = begin; first < end; first += kBatch) {
+        const std::size_t n = std::min(kBatch, end - first);
         for (std::size_t j = 0; j < n; ++j) {
-            hashes[j] = hash_word(list[begin + j]);
+            hashes[j] = hash_word(list[first + j]);
             table.prefetch(hashes[j]);
         }
         for (std::size_t j = 0; j < n; ++j) table.prefetch_key_bounds(hashes[j]);
         for (std::size_t j = 0; j < n; ++j) table.prefetch_key(hashes[j]);
         for (std::size_t j = 0; j < n; ++j) {
-            const std::string_view entry = list[begin + j];
-            const std::uint32_t w = table.find(entry, hashes[j]);
+            const std::uint32_t w = table.find(list[first + j], hashes[j]);
             if (w == KeyTable::kMissing) continue;
-            if (old_index[w] == KeyTable::kMissing) {
-                old_index[w] = static_cast<std::uint32_t>(step.old_words.size());
-                step.old_words.push_back(entry);
-            }
-            step.positions.push_back(begin + j);
-            step.old_word_of.push_back(old_index[w]);
+            positions.push_back(first + j);
+            keys.push_back(w);
         }
     }
+}
+
+}  // namespace
+
+// Like remove_entries, but the list is searched in parts at once, each through the same table
+// of the words.
+EditStep remove_distinct_words(WordList& list, const WordList& words) {
+    EditStep step;
+    step.kind = EditStep::Kind::Remove;
+    if (words.empty()) return step;
+    const KeyTable table(words);
+    constexpr std::size_t kMinEntriesPerPart = std::size_t{1} << 18;
+    const std::size_t parts = parts_for(list.size(), kMinEntriesPerPart);
+    std::vector<std::vector<std::size_t>> positions(parts);
+    std::vector<std::vector<std::uint32_t>> keys(parts);
+    run_tasks(parts, [&](std::size_t p) {
+        find_entries(list, list.size() * p / parts, list.size() * (p + 1) / parts, table,
+                     positions[p], keys[p]);
+    });
+    // The old words in the order they first occur, as a remove in one pass would give them.
+    std::vector<std::uint32_t> old_index(words.size(), KeyTable::kMissing);
+    std::vector<std::size_t> offsets(parts + 1, 0);
+    step.old_words.reserve(words.size(), words.byte_size());
+    for (std::size_t p = 0; p < parts; ++p) {
+        offsets[p + 1] = offsets[p] + keys[p].size();
+        for (const std::uint32_t w : keys[p]) {
+            if (old_index[w] != KeyTable::kMissing) continue;
+            old_index[w] = static_cast<std::uint32_t>(step.old_words.size());
+            step.old_words.push_back(words[w]);
+        }
+    }
+    // Millions of positions: written in parts, which also fault in their fresh pages at once.
+    step.positions = populated_vector<std::vector<std::size_t>>(offsets[parts], parts);
+    step.old_word_of = populated_vector<std::vector<std::uint32_t>>(offsets[parts], parts);
+    run_tasks(parts, [&](std::size_t p) {
+        std::copy(positions[p].begin(), positions[p].end(),
+                  step.positions.begin() + static_cast<std::ptrdiff_t>(offsets[p]));
+        std::vector<std::size_t>().swap(positions[p]);
+        for (std::size_t i = 0; i < keys[p].size(); ++i)
+            step.old_word_of[offsets[p] + i] = old_index[keys[p][i]];
+        std::vector<std::uint32_t>().swap(keys[p]);
+    });
     // One word needs no index per position, as remove_entries leaves it.
     if (step.old_words.size() <= 1) step.old_word_of = {};
     list.erase(step.positions);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <span>
 
 #include "engine/inspect/sort_in_place.h"
 #include "engine/support/byte_scan.h"
@@ -96,10 +97,27 @@ int bucket_bits_for(std::size_t rows) {
     return std::clamp(bits, 8, 22);
 }
 
+// The words searched: every row of the table, or the rows of a subset, ascending.
+class SearchedWords {
+public:
+    SearchedWords(const WordTable& table, std::span<const std::uint32_t> rows)
+        : table_(table), rows_(rows), all_(rows.empty()) {}
+    std::size_t size() const noexcept { return all_ ? table_.row_count() : rows_.size(); }
+    std::uint32_t row(std::size_t i) const noexcept {
+        return all_ ? static_cast<std::uint32_t>(i) : rows_[i];
+    }
+    std::string_view word(std::size_t i) const noexcept { return table_.word(row(i)); }
+
+private:
+    const WordTable& table_;
+    std::span<const std::uint32_t> rows_;
+    bool all_;
+};
+
 class PairCollector {
 public:
-    PairCollector(const WordTable& table, std::vector<std::uint64_t>& pairs)
-        : table_(table), pairs_(pairs) {}
+    PairCollector(const SearchedWords& words, std::vector<std::uint64_t>& pairs)
+        : words_(words), pairs_(pairs) {}
 
     // One bucket's entries, sorted: each run of one hash gives its candidates.
     void search_bucket(std::uint64_t* begin, std::uint64_t* end) {
@@ -124,16 +142,16 @@ private:
     }
     void check(std::uint32_t a, std::uint32_t b) {
         if (a == b) return;
-        if (!one_slip_apart(table_.word(a), table_.word(b))) return;
-        const std::uint64_t low = std::min(a, b);
-        const std::uint64_t high = std::max(a, b);
+        if (!one_slip_apart(words_.word(a), words_.word(b))) return;
+        const std::uint64_t low = words_.row(std::min(a, b));
+        const std::uint64_t high = words_.row(std::max(a, b));
         pairs_.push_back(low << 32 | high);
     }
     static std::uint32_t row_of(std::uint64_t entry) noexcept {
         return static_cast<std::uint32_t>(entry);
     }
 
-    const WordTable& table_;
+    const SearchedWords& words_;
     std::vector<std::uint64_t>& pairs_;
 };
 
@@ -143,10 +161,10 @@ bool is_stale(const SlipSearch& search) {
 
 class SlipIndex {
 public:
-    SlipIndex(const WordTable& table, const SlipSearch& search)
-        : table_(table), search_(search), hashers_(std::max(1u, search.threads)) {
+    SlipIndex(const SearchedWords& words, const SlipSearch& search)
+        : words_(words), search_(search), hashers_(std::max(1u, search.threads)) {
         layout_.threads = std::max(1u, search.threads);
-        layout_.rows = table.row_count();
+        layout_.rows = words.size();
         layout_.bucket_bits = bucket_bits_for(layout_.rows);
     }
 
@@ -226,7 +244,7 @@ private:
         }
         std::vector<std::vector<std::uint64_t>> found(layout_.threads);
         run_tasks(layout_.threads, [&](std::size_t t) {
-            PairCollector collector(table_, found[t]);
+            PairCollector collector(words_, found[t]);
             for (std::size_t b = from[t]; b < from[t + 1]; ++b) {
                 if ((b & 1023) == 0 && is_stale(search_)) return;
                 collector.search_bucket(entries_.data() + starts_[b],
@@ -269,12 +287,12 @@ private:
         DeletionHasher& hasher = hashers_[t];
         const std::size_t end = layout_.first_row(static_cast<unsigned>(t) + 1);
         for (std::size_t row = layout_.first_row(static_cast<unsigned>(t)); row < end; ++row) {
-            hasher.for_each(table_.word(row),
+            hasher.for_each(words_.word(row),
                             [&](std::uint64_t hash, bool deletion) { visit(row, hash, deletion); });
         }
     }
 
-    const WordTable& table_;
+    const SearchedWords& words_;
     const SlipSearch& search_;
     Layout layout_;
     std::vector<DeletionHasher> hashers_;
@@ -319,7 +337,16 @@ bool one_slip_apart(std::string_view a, std::string_view b) noexcept {
 
 std::vector<std::uint64_t> find_slip_pairs(const WordTable& table, const SlipSearch& search) {
     if (table.row_count() < 2) return {};
-    return SlipIndex(table, search).pairs();
+    const SearchedWords words(table, {});
+    return SlipIndex(words, search).pairs();
+}
+
+std::vector<std::uint64_t> find_slip_pairs(const WordTable& table,
+                                           std::span<const std::uint32_t> rows,
+                                           const SlipSearch& search) {
+    if (rows.size() < 2) return {};
+    const SearchedWords words(table, rows);
+    return SlipIndex(words, search).pairs();
 }
 
 }  // namespace tessary

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -27,5 +28,11 @@ struct SlipSearch {
 // Every pair of table rows whose words are one slip apart, as (lower row << 32 | higher row),
 // ascending, each once. Empty when `stale` was set during the search.
 std::vector<std::uint64_t> find_slip_pairs(const WordTable& table, const SlipSearch& search);
+
+// The same among the table rows `rows` only (ascending, distinct), the pairs still given as
+// table rows.
+std::vector<std::uint64_t> find_slip_pairs(const WordTable& table,
+                                           std::span<const std::uint32_t> rows,
+                                           const SlipSearch& search);
 
 }  // namespace tessary

@@ -24,20 +24,23 @@ void TessaryAnalyzer::install_recovery_question() {
 
 void TessaryAnalyzer::journal_history_step(bool undone) {
     if (undone) {
-        recovery_journal.record_undo(edit_history, *tessary);
+        recovery_journal_.record_undo(edit_history, *tessary);
     } else {
-        recovery_journal.record_redo(edit_history, *tessary);
+        recovery_journal_.record_redo(edit_history, *tessary);
     }
 }
 
-void TessaryAnalyzer::journal_saved() {
+void TessaryAnalyzer::keep_journals_in(const std::filesystem::path& folder) {
+    recovery_journal_ = RecoveryJournal(folder);
+}
+
+void TessaryAnalyzer::journal_saved(const std::string& path) {
     // Without a hash: hashing the file again would cost a read of it after every save.
-    recovery_journal.saved(
-        *tessary_path, version_without_hash(*tessary_path).value_or(FileVersion{}), edit_history);
+    recovery_journal_.saved(path, version_without_hash(path).value_or(FileVersion{}), edit_history);
 }
 
 void TessaryAnalyzer::offer_recovery() {
-    std::optional<FoundJournal> found = recovery_journal.find_left_journal();
+    std::optional<FoundJournal> found = recovery_journal_.find_left_journal();
     if (!found) return;
     if (!ask_recover(QString::fromStdString(recovery_message(*found)))) {
         RecoveryJournal::decline(std::move(*found));
@@ -46,7 +49,7 @@ void TessaryAnalyzer::offer_recovery() {
     BusyCursor busy;
     bool unsaved = false;
     work_off_gui_thread(WorkLabel::updating(), [&](const WorkHooks&) {
-        unsaved = recovery_journal.recover(std::move(*found), *tessary, edit_history);
+        unsaved = recovery_journal_.recover(std::move(*found), *tessary, edit_history);
     });
     // Replayed in place behind the cache's back: a new list makes the refresh count it afresh.
     tessary = std::make_shared<WordList>(std::move(*tessary));

@@ -13,6 +13,8 @@ class ToolHost;
 InspectTool* make_similar_words_window(ToolHost& host);
 InspectTool* make_compare_lists_window(ToolHost& host);
 InspectTool* make_statistics_window(ToolHost& host);
+InspectTool* make_rules_window(ToolHost& host);
+InspectTool* make_replace_window(ToolHost& host);
 
 struct InspectToolKind {
     const char* title;        // the button's text and the window's title

@@ -22,20 +22,14 @@
 #include "engine/inspect/slip_pairs.h"
 #include "engine/rules/word_table.h"
 #include "engine/table/word_table_cache.h"
+#include "tests/engine/inspect/plain_rules.h"
 
 namespace tessary {
 namespace {
 
 // --- The plain references ---
 
-std::u32string code_points(std::string_view word) {
-    std::u32string points;
-    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(
-        icu::StringPiece(word.data(), static_cast<int32_t>(word.size())));
-    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1))
-        points.push_back(static_cast<char32_t>(text.char32At(i)));
-    return points;
-}
+using plain::code_points;
 
 std::string plain_letter_key(std::string_view word) {
     icu::UnicodeString text = icu::UnicodeString::fromUTF8(
@@ -60,21 +54,8 @@ std::string plain_letter_key(std::string_view word) {
 }
 
 // Restricted Damerau-Levenshtein (optimal string alignment) distance, the textbook table.
-std::size_t plain_distance(std::string_view a_word, std::string_view b_word) {
-    const std::u32string a = code_points(a_word);
-    const std::u32string b = code_points(b_word);
-    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
-    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
-    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
-            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-        }
-    }
-    return d[a.size()][b.size()];
+std::size_t plain_distance(std::string_view a, std::string_view b) {
+    return plain::plain_distance(code_points(a), code_points(b));
 }
 
 struct Word {

@@ -21,7 +21,7 @@ const QRegularExpression kept_changed(
 
 // The window's journal let go as a killed process lets it go: the file stays, unlocked.
 void end_as_killed(Harness& h) {
-    h.app->recovery_journal = RecoveryJournal(h.recovery_folder() / "elsewhere");
+    h.app->keep_journals_in(h.recovery_folder() / "elsewhere");
 }
 
 // Remove, Insert, Edit of two rows, a tool's edit, then two undos and a redo.
@@ -32,11 +32,12 @@ void edit_every_way(Harness& h) {
     h.app->insert_word();
     QVERIFY(h.select("pear"));
     const int kiwi_row = static_cast<int>(h.words().indexOf("kiwi"));
-    h.app->tree->selectionModel()->select(h.app->model->index(kiwi_row, 0),
-                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    h.ui.tree->selectionModel()->select(h.ui.model->index(kiwi_row, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
     h.word_answer = "fig";
     h.app->edit_word();
-    h.app->apply_tool_edit("Merge", [](WordList& list) {
+    // As a tool runs its edits: through the window as its host.
+    static_cast<ToolHost*>(h.app)->apply_tool_edit("Merge", [](WordList& list) {
         return replace_entries(list, {Replacement{.words = {"plum"}, .new_word = "fig"}});
     });
     h.app->undo_edit();
@@ -78,7 +79,7 @@ void RecoveryTest::recoverOnOpen() {
     end_as_killed(first);
 
     Harness next;
-    next.app->recovery_journal = RecoveryJournal(first.recovery_folder());
+    next.app->keep_journals_in(first.recovery_folder());
     next.recover_answer = answer;
     next.open(path);
     QCOMPARE(next.recover_questions.size(), 1);
@@ -89,12 +90,12 @@ void RecoveryTest::recoverOnOpen() {
         journal_path_for(first.recovery_folder(), path.toStdString());
     if (!answer) {
         QCOMPARE(next.rows(), QStringList({"apple|5|2", "pear|4|1", "plum|4|1"}));
-        QVERIFY(!next.app->unsaved_changes);
+        QVERIFY(!next.state().unsaved_changes);
         QVERIFY(!std::filesystem::exists(journal));
         return;
     }
     QCOMPARE(next.rows(), edited);
-    QVERIFY(next.app->unsaved_changes);
+    QVERIFY(next.state().unsaved_changes);
     QVERIFY(std::filesystem::exists(journal));  // and it goes on
     // The same history: the first window's undo and redo from here give the same tables.
     for (Harness* h : {&first, &next}) h->app->undo_edit();
@@ -104,7 +105,7 @@ void RecoveryTest::recoverOnOpen() {
     for (Harness* h : {&first, &next}) h->app->redo_edit();
     QCOMPARE(next.rows(), first.rows());
     // The recovered journal ends with a save as any other.
-    next.app->save_changes_button->click();
+    next.ui.save_changes_button->click();
     QVERIFY(!std::filesystem::exists(journal));
     QVERIFY(std::filesystem::is_empty(first.recovery_folder()));
 }
@@ -119,7 +120,7 @@ void RecoveryTest::changedFileIsAskedOtherwise() {
     write_file(dir_, "changed.csv", "apple,kiwi,apple\n");  // another program's change
 
     Harness next;
-    next.app->recovery_journal = RecoveryJournal(first.recovery_folder());
+    next.app->keep_journals_in(first.recovery_folder());
     next.recover_answer = true;
     next.open(path);
     QCOMPARE(next.recover_questions.size(), 1);
@@ -127,12 +128,13 @@ void RecoveryTest::changedFileIsAskedOtherwise() {
     QVERIFY2(match.hasMatch(), qPrintable(next.recover_questions[0]));
     QCOMPARE(match.captured(1), "1");
     QCOMPARE(next.rows(), QStringList({"kiwi|4|1"}));  // the remove, by its word
-    QVERIFY(next.app->unsaved_changes);
+    QVERIFY(next.state().unsaved_changes);
 }
 
 void RecoveryTest::journalEnds_data() {
     QTest::addColumn<QString>("how");
     QTest::newRow("Save Changes") << "save";
+    QTest::newRow("Save As") << "save as";
     QTest::newRow("No on open") << "open";
     QTest::newRow("No on refresh") << "refresh";
     QTest::newRow("No on close") << "close";
@@ -149,16 +151,23 @@ void RecoveryTest::journalEnds() {
     const std::filesystem::path journal = journal_path_for(h.recovery_folder(), path.toStdString());
     QVERIFY(std::filesystem::exists(journal));
     h.unsaved_answer = UnsavedAnswer::No;
-    if (how == "save") h.app->save_changes_button->click();
+    if (how == "save") h.ui.save_changes_button->click();
+    const QString saved_as = dir_.filePath("saved_as.csv");
+    if (how == "save as") {
+        h.save_path = saved_as;
+        h.app->save_as();
+    }
     if (how == "open") h.open(write_file(dir_, "other.csv", "fig\n"));
-    if (how == "refresh") h.app->refresh_button->click();
+    if (how == "refresh") h.ui.refresh_button->click();
     if (how == "close") h.win->close();
     QVERIFY(!std::filesystem::exists(journal));
     // The next edit starts a journal again against the file as it is now.
     if (how != "close" && how != "open") {
         QVERIFY(h.select("pear"));
         h.app->remove_word();
-        QVERIFY(std::filesystem::exists(journal));
+        const QString now_open = how == "save as" ? saved_as : path;
+        QVERIFY(
+            std::filesystem::exists(journal_path_for(h.recovery_folder(), now_open.toStdString())));
     }
 }
 
@@ -170,7 +179,7 @@ void RecoveryTest::liveJournalOfAnotherWindowIsNotOffered() {
     first.app->remove_word();
 
     Harness second;
-    second.app->recovery_journal = RecoveryJournal(first.recovery_folder());
+    second.app->keep_journals_in(first.recovery_folder());
     second.recover_answer = true;
     second.open(path);
     QCOMPARE(second.recover_questions, QStringList());

@@ -19,16 +19,17 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <exception>
-#include <filesystem>
-#include <iostream>
-#include <system_error>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/table/word_table_cache.h"
 #include "ui/shared/busy_cursor.h"
+#include "ui/shared/command_guard.h"
 #include "ui/shared/file_drop.h"
 #include "ui/shared/long_work.h"
+#include "ui/shared/same_file.h"
+#include "ui/shared/yes_no_box.h"
 #include "ui/tools/compare_lists/compare_part_model.h"
 #include "ui/tools/tool_host.h"
 #include "ui/tools/tool_kinds.h"
@@ -62,16 +63,6 @@ QString read_failure_message(const ReadError& error, const std::string& path) {
            QString::fromStdString(error.what());
 }
 
-// The same file, also when one of the paths does not exist yet.
-bool same_file(const std::string& a, const std::string& b) {
-    std::error_code error;
-    if (std::filesystem::equivalent(a, b, error)) return true;
-    const std::filesystem::path canonical_a = std::filesystem::weakly_canonical(a, error);
-    if (error) return false;
-    const std::filesystem::path canonical_b = std::filesystem::weakly_canonical(b, error);
-    return !error && canonical_a == canonical_b;
-}
-
 }  // namespace
 
 InspectTool* make_compare_lists_window(ToolHost& host) {
@@ -94,14 +85,7 @@ CompareListsWindow::CompareListsWindow(ToolHost& host)
 
 void CompareListsWindow::install_default_questions() {
     ask_reference_path = [this] { return host().ask_open_file(); };
-    ask_yes_no = [this](const QString& message) {
-        NormalCursor cursor;
-        QMessageBox box(QMessageBox::Question, kTitle, message, QMessageBox::Yes | QMessageBox::No,
-                        this);
-        box.setDefaultButton(QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::No);
-        return box.exec() == QMessageBox::Yes;
-    };
+    ask_yes_no = [this](const QString& message) { return ask_yes_no_box(this, kTitle, message); };
     ask_save_path = [this](const QString& suggested) {
         NormalCursor cursor;
         // The dialog asks before it names an existing file.
@@ -219,12 +203,10 @@ void CompareListsWindow::select_part(Part part) {
 }
 
 void CompareListsWindow::run_guarded(const char* name, const std::function<void()>& command) {
-    try {
-        command();
-    } catch (const std::exception& error) {
-        std::cerr << kTitle << ": " << name << ": " << error.what() << '\n';
-        show_message(QString("%1 failed: %2").arg(name, QString::fromStdString(error.what())));
-    }
+    tessary::run_guarded(std::string(kTitle) + ": " + name, command,
+                         [this, name](const QString& what) {
+                             show_message(QString("%1 failed: %2").arg(name, what));
+                         });
 }
 
 void CompareListsWindow::table_refreshed() {

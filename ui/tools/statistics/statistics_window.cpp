@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "ui/shared/table_views.h"
 #include "ui/tools/statistics/statistics_charts.h"
 #include "ui/tools/statistics/statistics_figures.h"
 #include "ui/tools/tool_host.h"
@@ -79,11 +80,7 @@ QWidget* StatisticsWindow::build_figures() {
     model_ = new StatisticsFiguresModel(this);
     figures_view_ = new QTableView(box);
     figures_view_->setObjectName(QStringLiteral("statistics_figures"));
-    figures_view_->setModel(model_);
-    figures_view_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    figures_view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    figures_view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    figures_view_->verticalHeader()->hide();
+    set_up_row_view(figures_view_, model_, QAbstractItemView::ExtendedSelection);
     figures_view_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     figures_view_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     figures_view_->setMinimumWidth(340);

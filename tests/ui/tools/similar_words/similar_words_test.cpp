@@ -81,7 +81,7 @@ void SimilarWordsTest::init() {
                         "Caf\xC3\xA9,cafe,cafe,CAFE,ca-fe\n"
                         "form,from,from,from,forms\n"
                         "colour,color,color,receive,recieve,!!\n"));
-    QCOMPARE(h_->app->tessary->size(), std::size_t{16});
+    QCOMPARE(h_->state().tessary->size(), std::size_t{16});
 }
 
 void SimilarWordsTest::cleanup() {
@@ -90,8 +90,8 @@ void SimilarWordsTest::cleanup() {
 }
 
 SimilarWordsWindow* SimilarWordsTest::open_window() {
-    h_->app->inspect_buttons[0]->click();
-    auto* window = h_->app->win->findChild<SimilarWordsWindow*>();
+    h_->ui.inspect_buttons[0]->click();
+    auto* window = h_->win->findChild<SimilarWordsWindow*>();
     if (window != nullptr && !window->property("tested").toBool()) {
         window->setProperty("tested", true);
         for (QAbstractItemModel* model :
@@ -104,13 +104,13 @@ SimilarWordsWindow* SimilarWordsTest::open_window() {
 }
 
 void SimilarWordsTest::opensOnceAndShowsTheGroups() {
-    QVERIFY(h_->app->inspect_buttons[0]->isEnabled());
+    QVERIFY(h_->ui.inspect_buttons[0]->isEnabled());
     SimilarWordsWindow* window = open_window();
     QVERIFY(window != nullptr);
     QCOMPARE(window->windowTitle(), QString("Similar Words"));
     QVERIFY(window->isVisible());
-    h_->app->inspect_buttons[0]->click();
-    QCOMPARE(h_->app->win->findChildren<SimilarWordsWindow*>().size(), 1);
+    h_->ui.inspect_buttons[0]->click();
+    QCOMPARE(h_->win->findChildren<SimilarWordsWindow*>().size(), 1);
     QCOMPARE(summary(*window), QString("1 group holding 4 words"));
     QCOMPARE(finding_lines(*window->findings_model()),
              QStringList{"cafe (2)|ca-fe (1), CAFE (1), Caf\u00E9 (1)|5"});
@@ -130,7 +130,7 @@ void SimilarWordsTest::slipsAndTheTableNarrowed() {
                           "form (1)|forms (1)|2", "receive (1)|recieve (1)|2"}));
     QCOMPARE(summary(*window), QString("5 pairs holding 9 words"));
     // A search narrows the table and the findings follow it.
-    QTest::keyClicks(h_->app->search_box, "fo");
+    QTest::keyClicks(h_->ui.search_box, "fo");
     QCOMPARE(finding_lines(*window->findings_model()), QStringList({"form (1)|forms (1)|2"}));
 }
 
@@ -140,7 +140,7 @@ void SimilarWordsTest::selectingFindingsSelectsTheirRows() {
     select_finding(*window, 0);
     select_finding(*window, 2, QItemSelectionModel::Select);
     QStringList selected;
-    for (const QModelIndex& index : h_->app->tree->selectionModel()->selectedRows())
+    for (const QModelIndex& index : h_->ui.tree->selectionModel()->selectedRows())
         selected << index.data().toString();
     selected.sort();
     QCOMPARE(selected, QStringList({"color", "colour", "form", "from"}));
@@ -163,9 +163,9 @@ void SimilarWordsTest::mergeIsOneEditWithUndoAndRedo() {
     QTableView* view = findings_view(*window);
     const QStringList before = stored_words(*h_->app);
     window->findChild<QPushButton*>("similar_merge_button")->click();
-    QCOMPARE(h_->app->unique_word_count_label->text(), QString("Unique Words Count: 9"));
+    QCOMPARE(h_->ui.unique_word_count_label->text(), QString("Unique Words Count: 9"));
     QVERIFY(h_->rows().contains("Caf\u00E9|4|5"));
-    QVERIFY(h_->app->unsaved_changes);
+    QVERIFY(h_->state().unsaved_changes);
     QCOMPARE(stored_words(*h_->app).count("Caf\u00E9"), 5);
     QCOMPARE(stored_words(*h_->app).size(), before.size());
     QCOMPARE(summary(*window), QString("0 groups holding 0 words"));
@@ -174,15 +174,15 @@ void SimilarWordsTest::mergeIsOneEditWithUndoAndRedo() {
     QVERIFY(QTest::qWaitForWindowActive(window));
     QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(stored_words(*h_->app), before);
-    QVERIFY(!h_->app->unsaved_changes);
+    QVERIFY(!h_->state().unsaved_changes);
     QCOMPARE(summary(*window), QString("1 group holding 4 words"));
     QTest::keyClick(view, Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(stored_words(*h_->app).count("Caf\u00E9"), 5);
-    QVERIFY(h_->app->unsaved_changes);
+    QVERIFY(h_->state().unsaved_changes);
 }
 
 void SimilarWordsTest::mergeUnderIgnoreCaseReplacesTheShownWords() {
-    h_->app->ignore_case_button->click();
+    h_->ui.ignore_case_button->click();
     SimilarWordsWindow* window = open_window();
     // Shown: cafe (3 with CAFE), ca-fe, café. As Edit does, the merge replaces the stored
     // entries equal to the shown words: "Café" and "CAFE" are not shown and stay.
@@ -194,7 +194,7 @@ void SimilarWordsTest::mergeUnderIgnoreCaseReplacesTheShownWords() {
     QCOMPARE(stored.count("cafe"), 3);
     QCOMPARE(stored.count("CAFE"), 1);
     QCOMPARE(stored.count("Caf\u00E9"), 1);
-    QVERIFY(h_->app->unsaved_changes);
+    QVERIFY(h_->state().unsaved_changes);
 }
 
 void SimilarWordsTest::largeWorkRunsOnAWorker() {
@@ -205,23 +205,23 @@ void SimilarWordsTest::largeWorkRunsOnAWorker() {
     QTRY_COMPARE(summary(*window), QString("1 group holding 4 words"));
     // An edit while the window is open: the findings follow it on the worker too.
     h_->select("forms");
-    h_->app->remove_button->click();
+    h_->ui.remove_button->click();
     window->findChild<QRadioButton*>("similar_slips_button")->click();
     QTRY_COMPARE(summary(*window), QString("4 pairs holding 8 words"));
 }
 
 void SimilarWordsTest::aClosedWindowComputesNothing() {
     SimilarWordsWindow* window = open_window();
-    const QString unique = h_->app->unique_word_count_label->text();
+    const QString unique = h_->ui.unique_word_count_label->text();
     window->close();
     QVERIFY(!window->findings_model()->findings());
     QCOMPARE(window->findings_model()->rowCount(), 0);
-    QTest::keyClicks(h_->app->search_box, "c");
+    QTest::keyClicks(h_->ui.search_box, "c");
     QVERIFY(!window->findings_model()->findings());
-    QTest::keyClick(h_->app->search_box, Qt::Key_Backspace);
-    QCOMPARE(h_->app->unique_word_count_label->text(), unique);
+    QTest::keyClick(h_->ui.search_box, Qt::Key_Backspace);
+    QCOMPARE(h_->ui.unique_word_count_label->text(), unique);
     // Opened again, it follows the table as it is now.
-    h_->app->inspect_buttons[0]->click();
+    h_->ui.inspect_buttons[0]->click();
     QCOMPARE(summary(*window), QString("1 group holding 4 words"));
 }
 

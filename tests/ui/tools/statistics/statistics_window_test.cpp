@@ -25,7 +25,7 @@ namespace {
 const QByteArray kFile = "pear,apple,pear,plum,fig,pear,kiwi\n";
 
 StatisticsWindow* open_statistics(Harness& h) {
-    h.app->inspect_buttons.at(2)->click();
+    h.ui.inspect_buttons.at(2)->click();
     return h.win->findChild<StatisticsWindow*>();
 }
 
@@ -40,7 +40,7 @@ QStringList shown_figures(const StatisticsWindow& window) {
 // The figures of the table the main window shows now, computed afresh.
 QStringList table_figures(const Harness& h) {
     QStringList lines;
-    const ListStatistics s = list_statistics(*h.app->word_counter);
+    const ListStatistics s = list_statistics(*h.state().word_counter);
     for (const StatisticFigure& f : statistic_figures(s))
         lines << QString::fromStdString(f.name + " " + f.value);
     return lines;
@@ -100,17 +100,17 @@ void StatisticsWindowTest::figuresFollowTheShownTable() {
     QCOMPARE(shown_figures(*window), table_figures(h));
     QCOMPARE(window->statistics().distinct, 8u);
 
-    QTest::keyClicks(h.app->search_box, "p");  // pear, apple, plum, papaya (and Pear, PEAR)
+    QTest::keyClicks(h.ui.search_box, "p");  // pear, apple, plum, papaya (and Pear, PEAR)
     QCOMPARE(shown_figures(*window), table_figures(h));
     QCOMPARE(window->statistics().distinct, 6u);
 
-    h.app->ignore_case_button->click();  // pear 5, apple, plum, papaya
+    h.ui.ignore_case_button->click();  // pear 5, apple, plum, papaya
     QCOMPARE(shown_figures(*window), table_figures(h));
     QCOMPARE(window->statistics().distinct, 4u);
     QCOMPARE(window->statistics().top_count, 5u);
 
-    h.app->ignore_case_button->click();
-    QTest::keyClick(h.app->search_box, Qt::Key_Backspace);
+    h.ui.ignore_case_button->click();
+    QTest::keyClick(h.ui.search_box, Qt::Key_Backspace);
     QCOMPARE(window->statistics().distinct, 8u);
     QVERIFY(h.select("kiwi"));
     h.app->remove_word();
@@ -121,10 +121,10 @@ void StatisticsWindowTest::figuresFollowTheShownTable() {
     QCOMPARE(shown_figures(*window), table_figures(h));
     QCOMPARE(window->statistics().distinct, 8u);
 
-    h.app->non_alpha_filter_button->click();  // every word is letters only
+    h.ui.non_alpha_filter_button->click();  // every word is letters only
     QCOMPARE(window->statistics().distinct, 0u);
     QCOMPARE(figure_text(*window, 5), QString("0"));
-    h.app->all_filter_button->click();
+    h.ui.all_filter_button->click();
 
     // The file changed on disc; the reload shows it.
     write_file(dir, "list.csv", "fig,fig\n");
@@ -159,7 +159,7 @@ void StatisticsWindowTest::chartSeriesHoldTheTablesData() {
         many += "w" + QByteArray::number(i) + "," + QByteArray(i % 7 + 1, 'x') + "\n";
     h.open(write_file(dir, "many.csv", many));
     const std::vector<RankPoint> expected = rank_frequency_points(
-        list_statistics(*h.app->word_counter).count_runs, StatisticsWindow::kRankPoints);
+        list_statistics(*h.state().word_counter).count_runs, StatisticsWindow::kRankPoints);
     const QList<QPointF> points = window->rank_chart()->series()->points();
     QCOMPARE(static_cast<std::size_t>(points.size()), expected.size());
     QVERIFY(points.size() <= static_cast<qsizetype>(StatisticsWindow::kRankPoints));
@@ -181,7 +181,7 @@ void StatisticsWindowTest::largeTableIsComputedOnAWorker() {
     QCOMPARE(window->status_label()->text(), QString("Updating…"));
     QTRY_VERIFY(window->status_label()->isHidden());
     QCOMPARE(shown_figures(*window), table_figures(h));
-    QTest::keyClicks(h.app->search_box, "pe");
+    QTest::keyClicks(h.ui.search_box, "pe");
     QTRY_VERIFY(window->status_label()->isHidden());
     QCOMPARE(window->statistics().distinct, 1u);
 }
@@ -192,7 +192,7 @@ void StatisticsWindowTest::closedWindowComputesNothing() {
     h.open(write_file(dir, "list.csv", kFile));
     StatisticsWindow* window = open_statistics(h);
     window->close();
-    QTest::keyClicks(h.app->search_box, "pe");
+    QTest::keyClicks(h.ui.search_box, "pe");
     QCOMPARE(window->statistics().distinct, 5u);  // as it was when closed
     open_statistics(h);
     QCOMPARE(window->statistics().distinct, 1u);
@@ -256,7 +256,7 @@ void StatisticsWindowTest::figuresModelPassesTheTester() {
     StatisticsWindow* window = open_statistics(h);
     QAbstractItemModelTester tester(window->figures_view()->model(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QTest::keyClicks(h.app->search_box, "p");
+    QTest::keyClicks(h.ui.search_box, "p");
     QCOMPARE(figure_text(*window, 0), QString("3"));
     QCOMPARE(figure_text(*window, 9), QString("100%"));
 }
