@@ -77,7 +77,8 @@ if $recovery; then
   type_into_open_dialog "$word_list"
   xdotool key Return
   sleep 2
-  xdotool mousemove --window "$window" 100 90 click 1 key Delete  # the first row
+  # The first row, below the menu bar and the headings (as ROW_TOP for -s), then Delete.
+  xdotool mousemove --window "$window" 100 "$((${ROW_TOP:-102} + 10))" click 1 key Delete
   sleep 1
   kill -9 "$app_pid"
   wait "$app_pid" 2>/dev/null || true
