@@ -276,7 +276,6 @@ std::optional<DecodedJournal> decode_journal(std::string_view bytes) {
         at += used;
     }
     journal.entry_bytes = bytes.substr(entries_start, at - entries_start);
-    journal.whole_bytes = at;
     journal.damaged = at < bytes.size();
     return journal;
 }

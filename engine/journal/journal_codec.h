@@ -44,9 +44,8 @@ struct JournalEntry {
 struct DecodedJournal {
     JournalHead head;
     std::vector<JournalEntry> entries;
-    std::string entry_bytes;      // the whole entries as they were read
-    std::size_t whole_bytes = 0;  // the head and the whole entries
-    bool damaged = false;         // bytes followed the last whole entry
+    std::string entry_bytes;  // the whole entries as they were read
+    bool damaged = false;     // bytes followed the last whole entry
 };
 
 // The magic bytes and the framed head.

@@ -87,10 +87,8 @@ public:
     void saved(const std::string& list_path, const FileVersion& stamp, const EditHistory& history);
     void discard();
 
-    // Whether a journal file is open now, and whether writing stopped after a failure.
-    bool is_writing() const noexcept { return file_.is_open(); }
+    // Whether writing stopped after a failure.
     bool has_failed() const noexcept { return failed_; }
-    const std::filesystem::path& folder() const noexcept { return folder_; }
 
     // Makes every entry's time come from `clock` (tests).
     void set_clock(std::function<std::int64_t()> clock) { clock_ = std::move(clock); }

@@ -1,5 +1,5 @@
-// Test helper for the journal tests: a private recovery folder and a list file, and the check
-// that two lists with their histories are the same, undo by undo and redo by redo.
+// Test helper for the journal tests: the check that two lists with their histories are the
+// same, undo by undo and redo by redo, and the private folders of temp_dir.h.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,7 +7,6 @@
 #include <string>
 
 #include "engine/edits/edit_history.h"
-#include "engine/file/file_version.h"
 #include "engine/stored/word_list.h"
 #include "temp_dir.h"
 
@@ -38,12 +37,6 @@ inline void expect_same_history(EditHistory a, WordList list_a, EditHistory b, W
         ASSERT_NE(b.redo(list_b), nullptr);
         same_now();
     }
-}
-
-inline FileVersion stamp_of(const std::string& path, std::uint64_t hash) {
-    FileVersion stamp = *version_without_hash(path);
-    stamp.content_hash = hash;
-    return stamp;
 }
 
 }  // namespace tessary
