@@ -1,6 +1,8 @@
 // The journal's byte format. After an 8-byte magic, every record is framed as
 //     u64 payload length | u64 XXH3 of the payload, seeded with its length | payload
-// (little-endian); the payloads use LEB128 numbers and length-prefixed words.
+// (little-endian); the payloads use LEB128 numbers and length-prefixed words. An entry's payload
+// is its unsaved flag, its time and its command: a kind byte, the command's words and, for an
+// edit, the commands its step did right after it, each in the same form.
 #include "engine/journal/journal_codec.h"
 
 #include <xxhash.h>
@@ -50,12 +52,12 @@ std::string framed(std::string record) {
     return record;
 }
 
-std::string entry_payload(JournalEntry::Kind kind, std::int64_t time_s, bool unsaved_after) {
-    std::string payload = new_record();
-    payload.push_back(static_cast<char>(kind));
-    payload.push_back(unsaved_after ? 1 : 0);
-    put_number(payload, static_cast<std::uint64_t>(time_s));
-    return payload;
+// An entry's record up to its command: whether the list was unsaved after it, and its time.
+std::string entry_record(std::int64_t time_s, bool unsaved_after) {
+    std::string record = new_record();
+    record.push_back(unsaved_after ? 1 : 0);
+    put_number(record, static_cast<std::uint64_t>(time_s));
+    return record;
 }
 
 // Room for `words` behind what `out` holds, so that writing them never copies it again.
@@ -171,34 +173,81 @@ bool decode_replacements(PayloadReader& reader, std::vector<Replacement>& replac
     return true;
 }
 
-std::optional<JournalEntry> decode_entry(std::string_view payload) {
-    PayloadReader reader(payload);
-    JournalEntry entry;
+bool decode_command(PayloadReader& reader, JournalEntry& entry, int depth);
+
+// The commands a command's step did right after it.
+bool decode_then(PayloadReader& reader, JournalEntry& entry, int depth) {
+    std::uint64_t count = 0;
+    if (!reader.number(count) || count > 1'000'000) return false;
+    entry.then.resize(count);
+    for (JournalEntry& next : entry.then)
+        if (!decode_command(reader, next, depth + 1)) return false;
+    return true;
+}
+
+bool decode_command(PayloadReader& reader, JournalEntry& entry, int depth) {
     std::uint8_t kind = 0;
-    std::uint8_t unsaved = 0;
-    std::uint64_t time = 0;
-    if (!reader.byte(kind) || !reader.byte(unsaved) || !reader.number(time)) return std::nullopt;
+    if (depth > 64 || !reader.byte(kind)) return false;
     entry.kind = static_cast<JournalEntry::Kind>(kind);
-    entry.unsaved_after = unsaved != 0;
-    entry.time_s = static_cast<std::int64_t>(time);
-    bool read = true;
     switch (entry.kind) {
         case JournalEntry::Kind::Append:
         case JournalEntry::Kind::Remove:
-        case JournalEntry::Kind::WholeList:
-            read = reader.words(entry.words);
-            break;
+            return reader.words(entry.words) && decode_then(reader, entry, depth);
         case JournalEntry::Kind::Replace:
-            read = decode_replacements(reader, entry.replacements);
-            break;
+            return decode_replacements(reader, entry.replacements) &&
+                   decode_then(reader, entry, depth);
+        case JournalEntry::Kind::WholeList:
+            return depth == 0 && reader.words(entry.words);
         case JournalEntry::Kind::Undo:
         case JournalEntry::Kind::Redo:
-            break;
-        default:
-            return std::nullopt;
+            return depth == 0;
     }
-    if (!read || !reader.at_end()) return std::nullopt;
+    return false;
+}
+
+std::optional<JournalEntry> decode_entry(std::string_view payload) {
+    PayloadReader reader(payload);
+    JournalEntry entry;
+    std::uint8_t unsaved = 0;
+    std::uint64_t time = 0;
+    if (!reader.byte(unsaved) || !reader.number(time) || !decode_command(reader, entry, 0) ||
+        !reader.at_end())
+        return std::nullopt;
+    entry.unsaved_after = unsaved != 0;
+    entry.time_s = static_cast<std::int64_t>(time);
     return entry;
+}
+
+// The command of `step` and of the steps it did right after, each by its words.
+void put_command(std::string& out, const EditStep& step) {
+    using Kind = JournalEntry::Kind;
+    switch (step.kind) {
+        case EditStep::Kind::Append:
+            out.push_back(static_cast<char>(Kind::Append));
+            reserve_for(out, step.new_words);
+            put_words(out, step.new_words);
+            break;
+        case EditStep::Kind::Remove:
+            out.push_back(static_cast<char>(Kind::Remove));
+            reserve_for(out, step.old_words);
+            put_words(out, step.old_words);
+            break;
+        case EditStep::Kind::Replace: {
+            out.push_back(static_cast<char>(Kind::Replace));
+            const std::vector<std::vector<std::string_view>> groups = old_words_by_new_word(step);
+            std::size_t used = 0;
+            for (const auto& group : groups) used += group.empty() ? 0 : 1;
+            put_number(out, used);
+            for (std::size_t n = 0; n < groups.size(); ++n) {
+                if (groups[n].empty()) continue;
+                put_word(out, step.new_words[n]);
+                put_words(out, groups[n]);
+            }
+            break;
+        }
+    }
+    put_number(out, step.then.size());
+    for (const EditStep& next : step.then) put_command(out, next);
 }
 
 }  // namespace
@@ -214,45 +263,23 @@ std::string encode_head(const JournalHead& head) {
 }
 
 std::string encode_step(const EditStep& step, std::int64_t time_s, bool unsaved_after) {
-    using Kind = JournalEntry::Kind;
-    switch (step.kind) {
-        case EditStep::Kind::Append: {
-            std::string payload = entry_payload(Kind::Append, time_s, unsaved_after);
-            reserve_for(payload, step.new_words);
-            put_words(payload, step.new_words);
-            return framed(std::move(payload));
-        }
-        case EditStep::Kind::Remove: {
-            std::string payload = entry_payload(Kind::Remove, time_s, unsaved_after);
-            reserve_for(payload, step.old_words);
-            put_words(payload, step.old_words);
-            return framed(std::move(payload));
-        }
-        case EditStep::Kind::Replace:
-            break;
-    }
-    std::string payload = entry_payload(Kind::Replace, time_s, unsaved_after);
-    const std::vector<std::vector<std::string_view>> groups = old_words_by_new_word(step);
-    std::size_t used = 0;
-    for (const auto& group : groups) used += group.empty() ? 0 : 1;
-    put_number(payload, used);
-    for (std::size_t n = 0; n < groups.size(); ++n) {
-        if (groups[n].empty()) continue;
-        put_word(payload, step.new_words[n]);
-        put_words(payload, groups[n]);
-    }
-    return framed(std::move(payload));
+    std::string record = entry_record(time_s, unsaved_after);
+    put_command(record, step);
+    return framed(std::move(record));
 }
 
 std::string encode_marker(JournalEntry::Kind kind, std::int64_t time_s, bool unsaved_after) {
-    return framed(entry_payload(kind, time_s, unsaved_after));
+    std::string record = entry_record(time_s, unsaved_after);
+    record.push_back(static_cast<char>(kind));
+    return framed(std::move(record));
 }
 
 std::string encode_whole_list(const WordList& list, std::int64_t time_s, bool unsaved_after) {
-    std::string payload = entry_payload(JournalEntry::Kind::WholeList, time_s, unsaved_after);
-    payload.reserve(payload.size() + list.byte_size() + 5 * list.size() + 10);
-    put_words(payload, list);
-    return framed(std::move(payload));
+    std::string record = entry_record(time_s, unsaved_after);
+    record.push_back(static_cast<char>(JournalEntry::Kind::WholeList));
+    record.reserve(record.size() + list.byte_size() + 5 * list.size() + 10);
+    put_words(record, list);
+    return framed(std::move(record));
 }
 
 std::optional<DecodedJournal> decode_journal(std::string_view bytes) {

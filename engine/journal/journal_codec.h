@@ -37,6 +37,9 @@ struct JournalEntry {
     bool unsaved_after = false;  // whether the list differed from its file after it
     WordList words;
     std::vector<Replacement> replacements;
+    // Append, Remove, Replace: the commands the same step did right after this one, in order
+    // (their own times and flags unused).
+    std::vector<JournalEntry> then;
 };
 
 // The journal as read back: everything up to the first entry that is cut short or fails its
@@ -50,7 +53,8 @@ struct DecodedJournal {
 
 // The magic bytes and the framed head.
 std::string encode_head(const JournalHead& head);
-// One framed entry for the edit `step` just done (the words it appended, removed or replaced).
+// One framed entry for the edit `step` just done (the words it appended, removed or replaced),
+// with the steps it did right after it.
 std::string encode_step(const EditStep& step, std::int64_t time_s, bool unsaved_after);
 // One framed entry that carries no words, or the whole list.
 std::string encode_marker(JournalEntry::Kind kind, std::int64_t time_s, bool unsaved_after);

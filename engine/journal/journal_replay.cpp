@@ -5,6 +5,8 @@
 #include "engine/journal/journal_replay.h"
 
 #include <algorithm>
+#include <functional>
+#include <stdexcept>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
@@ -28,14 +30,23 @@ std::vector<std::string_view> named_words(const std::vector<JournalEntry>& entri
     const auto add = [&](std::string_view word) {
         if (seen.insert(word).second) words.push_back(word);
     };
-    for (const JournalEntry& entry : entries) {
+    const std::function<void(const JournalEntry&)> add_entry = [&](const JournalEntry& entry) {
         for (std::string_view word : entry.words) add(word);
         for (const Replacement& replacement : entry.replacements) {
             add(replacement.new_word);
             for (const std::string& word : replacement.words) add(word);
         }
-    }
+        for (const JournalEntry& next : entry.then) add_entry(next);
+    };
+    for (const JournalEntry& entry : entries) add_entry(entry);
     return words;
+}
+
+// Calls `visit(part)` for `step` and every step it did after it, in the order they were done.
+template <typename Step, typename Visit>
+void for_each_part(Step& step, Visit&& visit) {
+    visit(step);
+    for (auto& next : step.then) for_each_part(next, visit);
 }
 
 // The sub-list of touched entries with their gaps, and the history of the steps done on it.
@@ -57,11 +68,9 @@ public:
     void replay(const JournalEntry& entry, EditHistory& history) {
         switch (entry.kind) {
             case Kind::Append:
-                return done(append_entries(touched_, entry.words.to_vector()), history);
             case Kind::Remove:
-                return done(remove_entries(touched_, entry.words.to_vector()), history);
             case Kind::Replace:
-                return done(replace_entries(touched_, entry.replacements), history);
+                return done(run_command(entry, touched_), history);
             case Kind::Undo:
                 if (const EditStep* step = history_.undo(touched_)) {
                     history.step_back();
@@ -71,7 +80,7 @@ public:
             case Kind::Redo:
                 if (const EditStep* step = history_.redo(touched_)) {
                     history.step_forward();
-                    follow_do(*step);
+                    for_each_part(*step, [&](const EditStep& part) { follow_do(part); });
                 }
                 return;
             case Kind::WholeList:
@@ -104,19 +113,30 @@ public:
     }
 
 private:
+    // A step done on the sub-list: its parts' positions carried over to the whole list, each
+    // part's with the gaps as they were before it.
     void done(EditStep step, EditHistory& history) {
         if (!step.changes_list()) return;
-        history.record(on_whole_list(step));
+        EditStep whole = step;
+        std::vector<std::vector<std::size_t>> removed;
+        std::vector<EditStep*> whole_parts;
+        for_each_part(whole, [&](EditStep& part) { whole_parts.push_back(&part); });
+        std::size_t k = 0;
+        for_each_part(step, [&](const EditStep& part) {
+            for (std::size_t& position : whole_parts[k++]->positions) position += gaps_[position];
+            removed.push_back(follow_do(part));
+        });
+        history.record(std::move(whole));
         removed_gaps_.resize(history_.done_count());
-        removed_gaps_.push_back(follow_do(step));
+        removed_gaps_.push_back(std::move(removed));
         history_.record(std::move(step));
     }
 
-    // The step with its positions carried over to the whole list, as it was before the step.
-    EditStep on_whole_list(const EditStep& step) const {
-        EditStep whole = step;
-        for (std::size_t& position : whole.positions) position += gaps_[position];
-        return whole;
+    // The gaps after `step` is undone, its parts the last first.
+    void follow_undo(const EditStep& step, const std::vector<std::vector<std::size_t>>& removed) {
+        std::vector<const EditStep*> parts;
+        for_each_part(step, [&](const EditStep& part) { parts.push_back(&part); });
+        for (std::size_t k = parts.size(); k-- > 0;) follow_undo_part(*parts[k], removed[k]);
     }
 
     // The gaps after `step` is done (or done again); gives those of the elements it removed.
@@ -140,7 +160,7 @@ private:
         return removed;
     }
 
-    void follow_undo(const EditStep& step, const std::vector<std::size_t>& removed) {
+    void follow_undo_part(const EditStep& step, const std::vector<std::size_t>& removed) {
         if (step.kind == EditStep::Kind::Append) {
             gaps_.resize(gaps_.size() - step.new_words.size());
         } else if (step.kind == EditStep::Kind::Remove) {
@@ -160,25 +180,39 @@ private:
     std::vector<std::size_t> gaps_;       // per element of touched_
     std::vector<std::size_t> positions_;  // where touched_ came from in the list, ascending
     std::size_t untouched_ = 0;
-    EditHistory history_;                                 // the steps on touched_
-    std::vector<std::vector<std::size_t>> removed_gaps_;  // per step of history_
+    EditHistory history_;  // the steps on touched_
+    // Per step of history_, per part of it: the gaps of the elements the part removed.
+    std::vector<std::vector<std::vector<std::size_t>>> removed_gaps_;
 };
 
 }  // namespace
 
-void replay_entry(const JournalEntry& entry, WordList& list, EditHistory& history) {
-    const auto record = [&history](EditStep step) {
-        if (step.changes_list()) history.record(std::move(step));
-    };
+EditStep run_command(const JournalEntry& entry, WordList& list) {
+    EditStep step;
     switch (entry.kind) {
         case Kind::Append:
-            record(append_entries(list, entry.words.to_vector()));
-            return;
+            step = append_entries(list, entry.words.to_vector());
+            break;
         case Kind::Remove:
-            record(remove_entries(list, entry.words.to_vector()));
-            return;
+            step = remove_entries(list, entry.words.to_vector());
+            break;
         case Kind::Replace:
-            record(replace_entries(list, entry.replacements));
+            step = replace_entries(list, entry.replacements);
+            break;
+        default:
+            throw std::logic_error("a journal entry without a command was run as one");
+    }
+    for (const JournalEntry& next : entry.then) step.then.push_back(run_command(next, list));
+    return step;
+}
+
+void replay_entry(const JournalEntry& entry, WordList& list, EditHistory& history) {
+    switch (entry.kind) {
+        case Kind::Append:
+        case Kind::Remove:
+        case Kind::Replace:
+            if (EditStep step = run_command(entry, list); step.changes_list())
+                history.record(std::move(step));
             return;
         case Kind::Undo:
             history.undo(list);

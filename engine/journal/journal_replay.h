@@ -13,6 +13,10 @@
 
 namespace tessary {
 
+// Runs an entry's command, and those its step did right after it, on `list`: the same step as
+// the one the entry was made from, when `list` is as that step found it.
+EditStep run_command(const JournalEntry& entry, WordList& list);
+
 // Replays one journal entry through the edit commands and the history, as the window's edit,
 // undo and redo commands apply them.
 void replay_entry(const JournalEntry& entry, WordList& list, EditHistory& history);

@@ -14,7 +14,9 @@
 namespace tessary {
 
 struct ScriptedEdit {
-    enum class Kind { Append, Remove, Replace, Merge, Undo, Redo };
+    // RemoveThenReplace: one step of two, as the Replace tool's is: `words` removed, then
+    // `new_words[0]` written in place of `new_words[1]`.
+    enum class Kind { Append, Remove, Replace, Merge, Undo, Redo, RemoveThenReplace };
     Kind kind = Kind::Append;
     std::vector<std::string> words;      // appended, removed or replaced
     std::vector<std::string> new_words;  // Replace: one; Merge: one per word
@@ -31,10 +33,12 @@ inline std::vector<ScriptedEdit> make_edit_script(std::uint32_t seed, std::size_
     std::vector<ScriptedEdit> script;
     for (std::size_t i = 0; i < count; ++i) {
         ScriptedEdit edit;
-        edit.kind = static_cast<ScriptedEdit::Kind>(random() % 6);
+        edit.kind = static_cast<ScriptedEdit::Kind>(random() % 7);
         const std::size_t words = 1 + random() % 3;
         for (std::size_t w = 0; w < words; ++w) edit.words.push_back(script_word(random));
         if (edit.kind == ScriptedEdit::Kind::Replace) edit.new_words = {script_word(random)};
+        if (edit.kind == ScriptedEdit::Kind::RemoveThenReplace)
+            edit.new_words = {script_word(random), script_word(random)};
         if (edit.kind == ScriptedEdit::Kind::Merge)
             for (std::size_t w = 0; w < words; ++w) edit.new_words.push_back(script_word(random));
         script.push_back(std::move(edit));
@@ -64,6 +68,10 @@ inline bool apply_scripted(const ScriptedEdit& edit, WordList& list, EditHistory
     if (edit.kind == Kind::Append) step = append_entries(list, edit.words);
     if (edit.kind == Kind::Remove) step = remove_entries(list, edit.words);
     if (edit.kind == Kind::Replace) step = replace_entries(list, edit.words, edit.new_words[0]);
+    if (edit.kind == Kind::RemoveThenReplace) {
+        step = remove_entries(list, edit.words);
+        step.then.push_back(replace_entries(list, {edit.new_words[1]}, edit.new_words[0]));
+    }
     if (edit.kind == Kind::Merge) {
         std::vector<Replacement> replacements;
         for (std::size_t w = 0; w < edit.words.size(); ++w)
