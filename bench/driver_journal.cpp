@@ -76,7 +76,10 @@ struct Session {
     // Gives the journal's share in milliseconds.
     double edit(EditStep step) {
         cache.stored_edited(step, false);
-        const double journal_ms = timed_ms([&] { journal.record_edit(step, history); });
+        const double journal_ms = timed_ms([&] {
+            const std::shared_ptr<const CountedWords> counted = cache.stored_counted();
+            journal.record_edit(step, history, counted ? &counted->words : nullptr);
+        });
         if (step.changes_list()) history.record(std::move(step));
         cache.refresh(list, opened.alter, opened.view, opened.sort);
         return journal_ms;

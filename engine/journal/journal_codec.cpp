@@ -197,6 +197,7 @@ bool decode_command(PayloadReader& reader, JournalEntry& entry, int depth) {
             return decode_replacements(reader, entry.replacements) &&
                    decode_then(reader, entry, depth);
         case JournalEntry::Kind::WholeList:
+        case JournalEntry::Kind::KeepOnly:
             return depth == 0 && reader.words(entry.words);
         case JournalEntry::Kind::Undo:
         case JournalEntry::Kind::Redo:
@@ -271,6 +272,14 @@ std::string encode_step(const EditStep& step, std::int64_t time_s, bool unsaved_
 std::string encode_marker(JournalEntry::Kind kind, std::int64_t time_s, bool unsaved_after) {
     std::string record = entry_record(time_s, unsaved_after);
     record.push_back(static_cast<char>(kind));
+    return framed(std::move(record));
+}
+
+std::string encode_keep_only(const WordList& kept, std::int64_t time_s, bool unsaved_after) {
+    std::string record = entry_record(time_s, unsaved_after);
+    record.push_back(static_cast<char>(JournalEntry::Kind::KeepOnly));
+    record.reserve(record.size() + kept.byte_size() + 5 * kept.size() + 10);
+    put_words(record, kept);
     return framed(std::move(record));
 }
 

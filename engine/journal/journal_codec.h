@@ -31,6 +31,7 @@ struct JournalEntry {
         Undo = 4,       // the last step done taken back
         Redo = 5,       // the next step undone done again
         WholeList = 6,  // the list became `words` (an undo or redo of a step the journal lacks)
+        KeepOnly = 7,   // every entry not equal to one of `words` removed
     };
     Kind kind = Kind::Append;
     std::int64_t time_s = 0;     // when it was done, in seconds since the epoch
@@ -56,6 +57,9 @@ std::string encode_head(const JournalHead& head);
 // One framed entry for the edit `step` just done (the words it appended, removed or replaced),
 // with the steps it did right after it.
 std::string encode_step(const EditStep& step, std::int64_t time_s, bool unsaved_after);
+// A remove step kept as the distinct words that remain after it, when those are fewer than the
+// words it removed (Keep Only Words Found).
+std::string encode_keep_only(const WordList& kept, std::int64_t time_s, bool unsaved_after);
 // One framed entry that carries no words, or the whole list.
 std::string encode_marker(JournalEntry::Kind kind, std::int64_t time_s, bool unsaved_after);
 std::string encode_whole_list(const WordList& list, std::int64_t time_s, bool unsaved_after);

@@ -18,9 +18,21 @@ namespace {
 
 using Kind = JournalEntry::Kind;
 
-bool keeps_whole_lists(const std::vector<JournalEntry>& entries) {
-    return std::any_of(entries.begin(), entries.end(),
-                       [](const JournalEntry& e) { return e.kind == Kind::WholeList; });
+// Entries whose words do not name what they touch: the whole list or what it keeps.
+bool touches_unnamed_words(const std::vector<JournalEntry>& entries) {
+    return std::any_of(entries.begin(), entries.end(), [](const JournalEntry& e) {
+        return e.kind == Kind::WholeList || e.kind == Kind::KeepOnly;
+    });
+}
+
+// The distinct words of `list` that are not among `kept`, in the order they first occur.
+std::vector<std::string> words_not_kept(const WordList& list, const WordList& kept) {
+    const std::unordered_set<std::string_view> keep(kept.begin(), kept.end());
+    std::unordered_set<std::string_view> seen;
+    std::vector<std::string> removed;
+    for (std::string_view word : list)
+        if (!keep.contains(word) && seen.insert(word).second) removed.emplace_back(word);
+    return removed;
 }
 
 // Every word an entry appends, removes, replaces or writes.
@@ -84,6 +96,7 @@ public:
                 }
                 return;
             case Kind::WholeList:
+            case Kind::KeepOnly:
                 return;  // not replayed here
         }
     }
@@ -199,6 +212,9 @@ EditStep run_command(const JournalEntry& entry, WordList& list) {
         case Kind::Replace:
             step = replace_entries(list, entry.replacements);
             break;
+        case Kind::KeepOnly:
+            step = remove_entries(list, words_not_kept(list, entry.words));
+            break;
         default:
             throw std::logic_error("a journal entry without a command was run as one");
     }
@@ -211,6 +227,7 @@ void replay_entry(const JournalEntry& entry, WordList& list, EditHistory& histor
         case Kind::Append:
         case Kind::Remove:
         case Kind::Replace:
+        case Kind::KeepOnly:
             if (EditStep step = run_command(entry, list); step.changes_list())
                 history.record(std::move(step));
             return;
@@ -233,7 +250,7 @@ void replay_entries(const std::vector<JournalEntry>& entries, WordList& list, Ed
     const auto followed = [&](const JournalEntry& entry, std::size_t before) {
         if (follow) follow(entry, before, history.done_count());
     };
-    if (keeps_whole_lists(entries) || history.can_undo() || history.can_redo()) {
+    if (touches_unnamed_words(entries) || history.can_undo() || history.can_redo()) {
         WordList replayed = list;  // the list stays as it was should a step fail
         for (const JournalEntry& entry : entries) {
             const std::size_t before = history.done_count();

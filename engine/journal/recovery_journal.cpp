@@ -256,10 +256,16 @@ void RecoveryJournal::decline(FoundJournal found) {
     found.file.remove();
 }
 
-void RecoveryJournal::record_edit(const EditStep& step, const EditHistory& history) {
+void RecoveryJournal::record_edit(const EditStep& step, const EditHistory& history,
+                                  const WordList* distinct_after) {
     if (step.changes_list()) covered_end_ = history.done_count() + 1;  // once it is recorded
+    const bool keep_only = distinct_after != nullptr && step.kind == EditStep::Kind::Remove &&
+                           step.then.empty() && distinct_after->size() < step.old_words.size();
     // Every edit leaves the list unsaved, even one that found nothing to change.
-    append([&] { return encode_step(step, clock_(), true); });
+    append([&] {
+        return keep_only ? encode_keep_only(*distinct_after, clock_(), true)
+                         : encode_step(step, clock_(), true);
+    });
 }
 
 void RecoveryJournal::record_undo(const EditHistory& history, const WordList& list) {

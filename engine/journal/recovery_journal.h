@@ -78,7 +78,10 @@ public:
     // The edit `step` just done, before `history` records it (when it changed the list), or
     // an undo or redo just done by `history`: the step goes to disk before this returns. A
     // journal that cannot be written says so on standard error and stops; the edit stands.
-    void record_edit(const EditStep& step, const EditHistory& history);
+    // `distinct_after`, when at hand, holds the distinct words of the list after the step: a
+    // remove that took out more distinct words than remain is kept as those that remain.
+    void record_edit(const EditStep& step, const EditHistory& history,
+                     const WordList* distinct_after = nullptr);
     void record_undo(const EditHistory& history, const WordList& list);
     void record_redo(const EditHistory& history, const WordList& list);
 

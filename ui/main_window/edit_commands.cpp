@@ -41,7 +41,8 @@ std::optional<std::string> TessaryAnalyzer::selected_word() const {
 void TessaryAnalyzer::apply_edit(EditStep step) {
     BusyCursor busy;
     cache_.stored_edited(step, false);
-    recovery_journal_.record_edit(step, edit_history);
+    const std::shared_ptr<const CountedWords> counted = cache_.stored_counted();  // as edited
+    recovery_journal_.record_edit(step, edit_history, counted ? &counted->words : nullptr);
     if (step.changes_list()) edit_history.record(std::move(step));
     update_tessary_display();
     unsaved_changes = true;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/counting/word_counting.h"
 #include "engine/file/word_list_file.h"
 #include "journal/edit_script.h"
 #include "journal/journal_test_support.h"
@@ -340,6 +341,32 @@ mode_t current_umask() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;
+}
+
+TEST_F(JournalFixture, RemoveOfMostWordsIsKeptAsTheWordsThatRemain) {
+    const WordList first(std::vector<std::string>{"a", "b", "c", "a", "d", "e", "b", "f"});
+    const std::vector<std::string> removed = {"a", "c", "d", "e", "f"};
+    {
+        Run run = start_run();
+        run.list = first;
+        EditStep step = remove_entries(run.list, removed);
+        const CountedWords after = count_words(run.list);
+        run.journal.record_edit(step, run.history, &after.words);
+        run.history.record(std::move(step));
+    }
+    RecoveryJournal next(folder());
+    std::optional<FoundJournal> found = find_as_next_run(next, stamp);
+    ASSERT_TRUE(found);
+    ASSERT_EQ(found->journal.entries.size(), 1u);
+    EXPECT_EQ(found->journal.entries[0].kind, JournalEntry::Kind::KeepOnly);
+    EXPECT_EQ(found->journal.entries[0].words.to_vector(), (std::vector<std::string>{"b"}));
+    WordList list = first;
+    EditHistory history;
+    next.recover(std::move(*found), list, history);
+    EXPECT_EQ(list.to_vector(), (std::vector<std::string>{"b", "b"}));
+    // The same step as the remove: undo puts every word back where it stood.
+    ASSERT_NE(history.undo(list), nullptr);
+    EXPECT_EQ(list.to_vector(), first.to_vector());
 }
 
 TEST_F(JournalFixture, FolderAndFilesArePrivate) {

@@ -53,6 +53,7 @@ class RecoveryTest : public QObject {
 private slots:
     void recoverOnOpen_data();
     void recoverOnOpen();
+    void removeOfMostWordsIsRecovered();
     void changedFileIsAskedOtherwise();
     void journalEnds_data();
     void journalEnds();
@@ -108,6 +109,33 @@ void RecoveryTest::recoverOnOpen() {
     next.ui.save_changes_button->click();
     QVERIFY(!std::filesystem::exists(journal));
     QVERIFY(std::filesystem::is_empty(first.recovery_folder()));
+}
+
+// Keep Only Words Found removes most of the distinct words: its entry names those that remain,
+// which the cache counted for the table.
+void RecoveryTest::removeOfMostWordsIsRecovered() {
+    const QString path = write_file(dir_, "keep.csv", "pear,apple,plum,apple,kiwi,fig\n");
+    Harness first;
+    first.open(path);
+    static_cast<ToolHost*>(first.app)->apply_tool_edit("Keep Only Words Found", [](WordList& list) {
+        return remove_entries(list, {"pear", "plum", "kiwi", "fig"});
+    });
+    QCOMPARE(first.rows(), QStringList({"apple|5|2"}));
+    const QByteArray journal = read_file(QString::fromStdString(
+        journal_path_for(first.recovery_folder(), path.toStdString()).string()));
+    const std::optional<DecodedJournal> kept = decode_journal(journal.toStdString());
+    QVERIFY(kept && kept->entries.size() == 1);
+    QCOMPARE(kept->entries[0].kind, JournalEntry::Kind::KeepOnly);
+    end_as_killed(first);
+
+    Harness next;
+    next.app->keep_journals_in(first.recovery_folder());
+    next.recover_answer = true;
+    next.open(path);
+    QCOMPARE(next.rows(), first.rows());
+    for (Harness* h : {&first, &next}) h->app->undo_edit();
+    QCOMPARE(next.rows(), first.rows());
+    QCOMPARE(next.words().size(), 5);
 }
 
 void RecoveryTest::changedFileIsAskedOtherwise() {
