@@ -31,10 +31,26 @@ void put_word(std::string& out, std::string_view word) {
     out.append(word);
 }
 
+// A list of words: their count, all their sizes, then all their bytes, so that a bulk edit's
+// words go in with few appends.
 template <typename Words>
 void put_words(std::string& out, const Words& words) {
     put_number(out, words.size());
-    for (std::string_view word : words) put_word(out, word);
+    std::size_t at = out.size();
+    out.resize(at + 10 * words.size());  // room for every size, written in place
+    std::size_t bytes = 0;
+    for (std::string_view word : words) {
+        std::uint64_t size = word.size();
+        bytes += size;
+        while (size >= 0x80) {
+            out[at++] = static_cast<char>((size & 0x7F) | 0x80);
+            size >>= 7;
+        }
+        out[at++] = static_cast<char>(size);
+    }
+    out.resize(at);
+    out.reserve(at + bytes);
+    for (std::string_view word : words) out.append(word);
 }
 
 // A record is built in place behind room for its frame, which `framed` fills in: a bulk
@@ -58,14 +74,6 @@ std::string entry_record(std::int64_t time_s, bool unsaved_after) {
     record.push_back(unsaved_after ? 1 : 0);
     put_number(record, static_cast<std::uint64_t>(time_s));
     return record;
-}
-
-// Room for `words` behind what `out` holds, so that writing them never copies it again.
-template <typename Words>
-void reserve_for(std::string& out, const Words& words) {
-    std::size_t bytes = 10;
-    for (std::string_view word : words) bytes += word.size() + 5;
-    out.reserve(out.size() + bytes);
 }
 
 // A replace step as replacements: each distinct old word with the word it became. Each old
@@ -106,11 +114,18 @@ public:
     }
     bool words(WordList& list) {
         std::uint64_t count = 0;
-        if (!number(count) || count > bytes_.size()) return false;  // each word takes a byte
-        std::string_view word;
-        for (std::uint64_t i = 0; i < count; ++i) {
-            if (!this->word(word)) return false;
-            list.push_back(word);
+        if (!number(count) || count > bytes_.size()) return false;  // each size takes a byte
+        std::vector<std::uint64_t> sizes(count);
+        std::uint64_t total = 0;
+        for (std::uint64_t& size : sizes) {
+            if (!number(size) || size > bytes_.size()) return false;
+            total += size;
+        }
+        if (total > bytes_.size()) return false;
+        list.reserve(list.size() + count, list.byte_size() + total);
+        for (const std::uint64_t size : sizes) {
+            list.push_back(bytes_.substr(0, size));
+            bytes_.remove_prefix(size);
         }
         return true;
     }
@@ -225,12 +240,10 @@ void put_command(std::string& out, const EditStep& step) {
     switch (step.kind) {
         case EditStep::Kind::Append:
             out.push_back(static_cast<char>(Kind::Append));
-            reserve_for(out, step.new_words);
             put_words(out, step.new_words);
             break;
         case EditStep::Kind::Remove:
             out.push_back(static_cast<char>(Kind::Remove));
-            reserve_for(out, step.old_words);
             put_words(out, step.old_words);
             break;
         case EditStep::Kind::Replace: {
@@ -278,7 +291,6 @@ std::string encode_marker(JournalEntry::Kind kind, std::int64_t time_s, bool uns
 std::string encode_keep_only(const WordList& kept, std::int64_t time_s, bool unsaved_after) {
     std::string record = entry_record(time_s, unsaved_after);
     record.push_back(static_cast<char>(JournalEntry::Kind::KeepOnly));
-    record.reserve(record.size() + kept.byte_size() + 5 * kept.size() + 10);
     put_words(record, kept);
     return framed(std::move(record));
 }
@@ -286,7 +298,6 @@ std::string encode_keep_only(const WordList& kept, std::int64_t time_s, bool uns
 std::string encode_whole_list(const WordList& list, std::int64_t time_s, bool unsaved_after) {
     std::string record = entry_record(time_s, unsaved_after);
     record.push_back(static_cast<char>(JournalEntry::Kind::WholeList));
-    record.reserve(record.size() + list.byte_size() + 5 * list.size() + 10);
     put_words(record, list);
     return framed(std::move(record));
 }
