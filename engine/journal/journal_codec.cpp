@@ -31,6 +31,16 @@ void put_word(std::string& out, std::string_view word) {
     out.append(word);
 }
 
+// Appends the bytes of all `words`, one after the other.
+void put_bytes(std::string& out, const std::vector<std::string_view>& words) {
+    for (std::string_view word : words) out.append(word);
+}
+
+// A stored list's words lie one after the other already: one append.
+void put_bytes(std::string& out, const WordList& words) {
+    if (!words.empty()) out.append(words[0].data(), words.byte_size());
+}
+
 // A list of words: their count, all their sizes, then all their bytes, so that a bulk edit's
 // words go in with few appends.
 template <typename Words>
@@ -50,7 +60,7 @@ void put_words(std::string& out, const Words& words) {
     }
     out.resize(at);
     out.reserve(at + bytes);
-    for (std::string_view word : words) out.append(word);
+    put_bytes(out, words);
 }
 
 // A record is built in place behind room for its frame, which `framed` fills in: a bulk
