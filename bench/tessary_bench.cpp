@@ -37,7 +37,8 @@ constexpr const char* usage_text =
     "                     [--search TEXT] [--match-case] [--match-word]\n"
     "                     [--filter all|alpha|non-alpha] [--sort Word|Length|Count]\n"
     "                     [--order asc|desc] [--rows N] [--write OUT] [--times]\n"
-    "                     [--edit-steps N] [--stats] [--similar letters|slips]\n"
+    "                     [--edit-steps N] [--stats] [--similar letters|slips\n"
+    "                     [--similar-min-length N] [--similar-skip-case]]\n"
     "                     [--compare OTHER [--compare-match-case]\n"
     "                     [--compare-action remove-found|keep-found|add-missing]\n"
     "                     [--compare-summary]]\n"
@@ -106,7 +107,7 @@ struct DriverOptions {
     bool times = false;
     bool stats = false;
     std::size_t edit_steps = 0;
-    std::optional<SimilarKind> similar;
+    SimilarOptions similar;
     bool help = false;
     bench::CompareOptions compare;
     bench::RulesOptions rules;
@@ -136,11 +137,12 @@ std::size_t parse_rows(std::string_view text) {
     return rows;
 }
 
-// The comparison's options, whose bad values are usage errors.
+// The options of the comparison and of --similar, whose bad values are usage errors.
 template <typename Value>
-bool compare_option(std::string_view arg, Value& value, bench::CompareOptions& options) {
+bool tool_option(std::string_view arg, Value& value, DriverOptions& options) {
     try {
-        return bench::parse_compare_option(arg, value, options);
+        return bench::parse_compare_option(arg, value, options.compare) ||
+               parse_similar_option(arg, value, options.similar);
     } catch (const std::invalid_argument& e) {
         throw UsageError(e.what());
     }
@@ -195,15 +197,12 @@ DriverOptions parse_arguments(int argc, char** argv) {
             o.write_path = value();
         } else if (arg == "--edit-steps") {
             o.edit_steps = parse_rows(value());
-        } else if (arg == "--similar") {
-            o.similar = similar_kind_named(value());
-            if (!o.similar) throw UsageError("--similar takes letters or slips");
         } else if (arg == "--times") {
             o.times = true;
-        } else if (compare_option(arg, value, o.compare)) {
-        } else if (rules_option(arg, value, o.rules)) {
-        } else if (bench::parse_replace_option(arg, value, o.replace)) {
-        } else if (bench::parse_journal_option(arg, value, o.journal)) {
+        } else if (tool_option(arg, value, o) || rules_option(arg, value, o.rules) ||
+                   bench::parse_replace_option(arg, value, o.replace) ||
+                   bench::parse_journal_option(arg, value, o.journal)) {
+            // a tool's own option, taken by its parser
         } else if (arg == "--stats") {
             o.stats = true;
         } else if (arg.starts_with("--") || have_path) {
@@ -216,6 +215,7 @@ DriverOptions parse_arguments(int argc, char** argv) {
     if (!have_path && !o.help) throw UsageError("no FILE given");
     try {
         bench::check_compare_options(o.compare);
+        check_similar_options(o.similar);
         bench::check_rules_options(o.rules);
         bench::check_replace_options(o.replace);
     } catch (const std::invalid_argument& e) {
@@ -451,9 +451,12 @@ bool save_working_list(const std::string& path, const WordList& working) {
 
 bool print_similar(const DriverOptions& o, WordTableCache& cache,
                    const std::shared_ptr<WordList>& stored, const WordTable& table,
-                   const StageTimer& timer) {
+                   const ReferenceWords* reference, const StageTimer& timer) {
     SimilarRun similar;
-    similar.kind = *o.similar;
+    similar.kind = *o.similar.kind;
+    similar.min_length = o.similar.min_length;
+    similar.skip_case_pairs = o.similar.skip_case_pairs;
+    similar.reference = reference;
     similar.alter = o.alter;
     similar.view = o.view;
     similar.sort = o.sort;
@@ -483,15 +486,18 @@ int run(const DriverOptions& o) {
     // printed or saved.
     const auto refresh = [&] { table = cache.refresh(stored, o.alter, o.view, o.sort); };
     const auto report = [&](std::string_view name, double ms) { timer.report(name, ms); };
+    std::unique_ptr<ReferenceWords> reference;  // for --similar's keep words
     if (!o.compare.path.empty() &&
-        !bench::run_comparison(o.compare, *stored, cache, refresh, report))
+        !bench::run_comparison(o.compare, *stored, cache, refresh, report,
+                               o.similar.kind ? &reference : nullptr))
         return 1;
     if (o.replace.pattern && !bench::run_replace(o.replace, *stored, cache, table, refresh, report))
         return 1;
     if (o.rules.wanted() &&
         !bench::run_rules(o.rules, table, o.sort, *stored, cache, refresh, report))
         return 1;
-    if (o.similar) return print_similar(o, cache, stored, table, timer) ? 0 : 1;
+    if (o.similar.kind)
+        return print_similar(o, cache, stored, table, reference.get(), timer) ? 0 : 1;
     // Kept before the timed interactions below, which replace the cache's working list.
     const std::shared_ptr<const WordList> working = cache.working_list();
     std::optional<ListStatistics> statistics;
@@ -550,6 +556,7 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::fputs(usage_text, stdout);
         std::fputs(bench::compare_usage_text, stdout);
+        std::fputs(similar_usage_text, stdout);
         std::fputs(bench::rules_usage_text, stdout);
         std::fputs(bench::replace_usage_text, stdout);
         std::fputs(bench::journal_usage_text, stdout);

@@ -2,13 +2,15 @@
 # Starts the analyzer under Xvfb, optionally opens a word list through the open-file dialog
 # (and optionally shows the word prompt over the window), and writes a PNG of the screen.
 #
-#   scripts/screenshot.sh [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-k KEY [-t TEXT]] [-m LETTER]
-#                         [-p] [-r] [-s] [-w] OUTPUT.png
+#   scripts/screenshot.sh [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-k KEY [-e KEYS] [-t TEXT]]
+#                         [-x X,Y] [-m LETTER] [-p] [-r] [-s] [-w] OUTPUT.png
 #     -b  the executable (default: build/ui/tessary_analyzer)
 #     -k  after opening, press KEY in the main window (F7, F8 or F9 open an Inspect tool) and
 #         wait for the tool's window to settle
+#     -e  then press KEYS in the tool's window: xdotool key names, such as "Right Tab space"
 #     -t  then type TEXT into the tool's window, as keystrokes into the field that has the focus
 #         (a TAB moves to the next one)
+#     -x  then click at X,Y in the main window (the tool's after -k), from its top left
 #     -l  a word list to open through the open-file dialog
 #     -c  after opening, press F8 for "Compare Lists" and choose REFERENCE through its
 #         "Choose List" button
@@ -39,23 +41,27 @@ tool_key=""
 recovery=false
 menu_letter=""
 tool_text=""
-while getopts "b:l:c:k:t:m:prsw" option; do
+tool_keys=""
+click_point=""
+while getopts "b:l:c:k:e:t:x:m:prsw" option; do
   case $option in
     b) binary=$OPTARG ;;
     l) word_list=$(realpath "$OPTARG") ;;
     c) compare_with=$(realpath "$OPTARG") ;;
     k) tool_key=$OPTARG ;;
+    e) tool_keys=$OPTARG ;;
     t) tool_text=$OPTARG ;;
+    x) click_point=$OPTARG ;;
     m) menu_letter=$OPTARG ;;
     p) show_prompt=true ;;
     r) recovery=true ;;
     s) select_rows=true ;;
     w) only_window=true ;;
-    *) echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-k KEY [-t TEXT]] [-m LETTER] [-p] [-r] [-s] [-w] OUTPUT.png" >&2; exit 2 ;;
+    *) echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-k KEY [-e KEYS] [-t TEXT]] [-x X,Y] [-m LETTER] [-p] [-r] [-s] [-w] OUTPUT.png" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-[[ $# -eq 1 ]] || { echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-k KEY [-t TEXT]] [-m LETTER] [-p] [-r] [-s] [-w] OUTPUT.png" >&2; exit 2; }
+[[ $# -eq 1 ]] || { echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-k KEY [-e KEYS] [-t TEXT]] [-x X,Y] [-m LETTER] [-p] [-r] [-s] [-w] OUTPUT.png" >&2; exit 2; }
 if $recovery && [[ -z $word_list ]]; then echo "$0: -r needs -l WORD_LIST" >&2; exit 2; fi
 output=$(realpath -m "$1")
 
@@ -133,10 +139,20 @@ fi
 if [[ -n $tool_key ]]; then
   xdotool windowfocus --sync "$window" key "$tool_key"
   sleep "${TOOL_WAIT:-3}"
+  target=$(xdotool getwindowfocus -f)  # the tool's: -e and -m act on it
+  if [[ -n $tool_keys ]]; then
+    # shellcheck disable=SC2086  # one key name a word
+    xdotool key --delay 100 $tool_keys
+    sleep "${TOOL_WAIT:-3}"
+  fi
   if [[ -n $tool_text ]]; then
     xdotool type --delay 20 "$tool_text"
     sleep 1
   fi
+fi
+if [[ -n $click_point ]]; then
+  xdotool mousemove --window "${target:-$window}" "${click_point%,*}" "${click_point#*,}" click 1
+  sleep 1
 fi
 if [[ -n $menu_letter ]]; then
   xdotool windowfocus --sync "$window" key "alt+$menu_letter"

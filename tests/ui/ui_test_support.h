@@ -307,8 +307,8 @@ private:
 
 // Calls `act` with the first widget that `find` gives, once the event loop runs (for instance
 // inside a dialog's own loop). The watch ends with `owner`.
-inline void when_shown(std::function<QWidget*()> find, std::function<void(QWidget*)> act,
-                       QObject* owner = qApp) {
+inline void when_shown(const std::function<QWidget*()>& find,
+                       const std::function<void(QWidget*)>& act, QObject* owner = qApp) {
     auto* timer = new QTimer(owner);
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, find, act] {

@@ -4,6 +4,8 @@
 #include <QHeaderView>
 #include <QTableView>
 
+#include "ui/shared/heading_fit.h"
+
 namespace tessary {
 
 void set_up_row_view(QTableView* view, QAbstractItemModel* model,
@@ -13,6 +15,7 @@ void set_up_row_view(QTableView* view, QAbstractItemModel* model,
     view->setSelectionMode(selection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->verticalHeader()->hide();
+    keep_headings_whole(view->horizontalHeader());
 }
 
 void fix_row_heights(QTableView* view) {

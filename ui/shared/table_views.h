@@ -1,5 +1,5 @@
 // The read-only table views that the main window and the tools share: whole rows selected,
-// nothing edited in place, no row numbers.
+// nothing edited in place, no row numbers, headings never cut.
 #pragma once
 
 #include <QAbstractItemView>
@@ -9,7 +9,8 @@ class QTableView;
 
 namespace tessary {
 
-// Shows `model` in `view` as a read-only list of whole rows, selected as `selection` says.
+// Shows `model` in `view` as a read-only list of whole rows, selected as `selection` says,
+// each column at least as wide as its heading (keep_headings_whole).
 void set_up_row_view(QTableView* view, QAbstractItemModel* model,
                      QAbstractItemView::SelectionMode selection);
 

@@ -337,13 +337,13 @@ TEST(ListRules, NumbersMayHaveSpacesAndThousandsCommas) {
 }
 
 TEST(ListRules, PassphraseFiguresOfWhatRemains) {
-    const PassphraseFigures f = passphrase_figures(7776, 7776 * 5, 3);
+    const PassphraseFigures f = passphrase_figures(7776, 7776ULL * 5, 3);
     EXPECT_NEAR(f.bits_per_word, 12.925, 0.001);
     EXPECT_NEAR(f.bits_per_character, 12.925 / 5, 0.001);
     EXPECT_NEAR(f.bits_per_shortest_character, 12.925 / 3, 0.001);
     EXPECT_TRUE(f.clears_brute_force);  // 26^3 = 17,576
-    EXPECT_FALSE(passphrase_figures(17'577, 17'577 * 4, 3).clears_brute_force);
-    EXPECT_TRUE(passphrase_figures(17'576, 17'576 * 4, 3).clears_brute_force);
+    EXPECT_FALSE(passphrase_figures(17'577, 17'577ULL * 4, 3).clears_brute_force);
+    EXPECT_TRUE(passphrase_figures(17'576, 17'576ULL * 4, 3).clears_brute_force);
     EXPECT_FALSE(passphrase_figures(2, 2, 0).clears_brute_force);  // the empty word
     EXPECT_EQ(passphrase_figures(1, 4, 4).bits_per_word, 0.0);
 

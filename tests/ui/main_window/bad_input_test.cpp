@@ -75,7 +75,7 @@ private:
 
 void BadInputTest::initTestCase() {
     // Every row reads as UTF-8, whatever locale the tests were started in.
-    QVERIFY(std::setlocale(LC_ALL, "C"));
+    QVERIFY(std::setlocale(LC_ALL, "C"));  // NOLINT(concurrency-mt-unsafe): before any worker
     QVERIFY(dir_.isValid());
 }
 

@@ -31,7 +31,7 @@ class MemoryBudgetTest : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(std::setlocale(LC_ALL, "C"));
+        QVERIFY(std::setlocale(LC_ALL, "C"));  // NOLINT(concurrency-mt-unsafe): before any worker
         QVERIFY(dir_.isValid());
     }
 

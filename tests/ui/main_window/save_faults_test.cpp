@@ -66,14 +66,14 @@ public:
     void apply() {
         switch (kind_) {
             case SaveFault::FullDisk:  // fill what the list leaves of the 64 KiB
-                write_at(filler(), QByteArray(32 * 1024, 'f'));
+                write_at(filler(), QByteArray(qsizetype{32} * 1024, 'f'));
                 break;
             case SaveFault::FileSizeLimit: {
                 old_sigxfsz_ = signal(SIGXFSZ, SIG_IGN);  // write() then fails with EFBIG
                 rlimit limit{};
                 getrlimit(RLIMIT_FSIZE, &limit);
                 old_limit_ = limit;
-                limit.rlim_cur = 16 * 1024;
+                limit.rlim_cur = rlim_t{16} * 1024;
                 setrlimit(RLIMIT_FSIZE, &limit);
                 break;
             }

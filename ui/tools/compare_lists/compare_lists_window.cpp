@@ -31,6 +31,7 @@
 #include "ui/shared/same_file.h"
 #include "ui/shared/yes_no_box.h"
 #include "ui/tools/compare_lists/compare_part_model.h"
+#include "ui/tools/reference_shelf.h"
 #include "ui/tools/tool_host.h"
 #include "ui/tools/tool_kinds.h"
 #include "ui/tools/tool_work.h"
@@ -128,8 +129,12 @@ QWidget* CompareListsWindow::build_reference_row() {
     layout->addWidget(reload_button_);
     connect(choose_button_, &QPushButton::clicked, this, [this] { choose_reference(); });
     connect(reload_button_, &QPushButton::clicked, this, [this] { reload_reference(); });
-    connect(match_case_, &QCheckBox::toggled, this,
-            [this] { run_guarded("Match Case", [this] { compare(); }); });
+    connect(match_case_, &QCheckBox::toggled, this, [this] {
+        run_guarded("Match Case", [this] {
+            share_reference();
+            compare();
+        });
+    });
     return row;
 }
 
@@ -250,8 +255,16 @@ void CompareListsWindow::load_reference(const QString& chosen) {
         reference_path_ = path;
         path_edit_->setText(chosen);
         status_->clear();
+        share_reference();
         compare();
     });
+}
+
+void CompareListsWindow::share_reference() {
+    if (!reference_) return;
+    BusyCursor busy;
+    ReferenceShelf::of(host()).set_reference(
+        std::make_shared<const ReferenceWords>(reference_->words, match_case_->isChecked()));
 }
 
 void CompareListsWindow::compare() {

@@ -164,7 +164,7 @@ QWidget* RulesWindow::build_rules() {
         const char* text = nullptr;
     };
     const auto add_row = [&](RuleKind kind, const char* box_text, const char* name,
-                             std::vector<Piece> pieces) {
+                             const std::vector<Piece>& pieces) {
         const int row = static_cast<int>(index(kind));
         auto* box = new QCheckBox(box_text, rules);
         box->setObjectName(QString("rule_%1").arg(name));

@@ -3,6 +3,7 @@
 #include "ui/tools/statistics/statistics_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -104,14 +105,21 @@ QWidget* StatisticsWindow::build_charts() {
     distinct_button_ = new QRadioButton(QStringLiteral("Distinct words"), lengths);
     occurrences_button_ = new QRadioButton(QStringLiteral("Occurrences"), lengths);
     distinct_button_->setChecked(true);
+    log_scale_button_ = new QCheckBox(QStringLiteral("Log scale"), lengths);
+    log_scale_button_->setObjectName(QStringLiteral("log_scale_button"));
+    log_scale_button_->setToolTip(
+        QStringLiteral("Counts on a logarithmic axis, so that small bars stay visible"));
     switch_row->addWidget(distinct_button_);
     switch_row->addWidget(occurrences_button_);
+    switch_row->addSpacing(16);
+    switch_row->addWidget(log_scale_button_);
     switch_row->addStretch(1);
     length_chart_ = new LengthChart(lengths);
     lengths_layout->addLayout(switch_row);
     lengths_layout->addWidget(length_chart_, 1);
     connect(occurrences_button_, &QRadioButton::toggled, length_chart_,
             &LengthChart::show_occurrences);
+    connect(log_scale_button_, &QCheckBox::toggled, length_chart_, &LengthChart::show_log_scale);
 
     rank_chart_ = new RankChart(tabs_);
     tabs_->addTab(lengths, QStringLiteral("Lengths"));

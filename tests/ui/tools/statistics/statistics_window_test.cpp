@@ -1,10 +1,15 @@
 // The Statistics window: one non-modal window whose figures and chart series follow the shown
 // table through searches, alterations, edits and undo; its worker road, copy and Save Image.
 #include <QAbstractItemModelTester>
-#include <QBarSet>
+#include <QAreaSeries>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QImage>
 #include <QLineSeries>
+#include <QLogValueAxis>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -50,10 +55,45 @@ QString figure_text(const StatisticsWindow& window, int row) {
     return window.figures_view()->model()->index(row, 1).data().toString();
 }
 
+// The bars as drawn: each is four points of the area's outline, its top the middle two.
+QList<QPointF> bar_outline(const LengthChart& chart) {
+    const auto* bars = qobject_cast<QAreaSeries*>(chart.chart()->series().value(0));
+    return bars != nullptr ? bars->upperSeries()->points() : QList<QPointF>();
+}
+
 QList<double> bar_values(const LengthChart& chart) {
     QList<double> values;
-    for (int i = 0; i < chart.bars()->count(); ++i) values << chart.bars()->at(i);
+    const QList<QPointF> outline = bar_outline(chart);
+    for (qsizetype i = 1; i < outline.size(); i += 4) values << outline[i].y();
     return values;
+}
+
+QList<double> bar_lengths(const LengthChart& chart) {
+    QList<double> lengths;
+    const QList<QPointF> outline = bar_outline(chart);
+    for (qsizetype i = 1; i + 1 < outline.size(); i += 4)
+        lengths << (outline[i].x() + outline[i + 1].x()) / 2;
+    return lengths;
+}
+
+// The texts that the chart's scene draws: its title, the axes' titles and labels.
+QStringList drawn_texts(const LengthChart& chart) {
+    QStringList texts;
+    for (const QGraphicsItem* item : chart.scene()->items()) {
+        if (!item->isVisible()) continue;
+        if (const auto* text = dynamic_cast<const QGraphicsTextItem*>(item))
+            texts << text->toPlainText();
+        else if (const auto* simple = dynamic_cast<const QGraphicsSimpleTextItem*>(item))
+            texts << simple->text();
+    }
+    return texts;
+}
+
+// One word of each length, "aaa…" written out.
+QByteArray words_of_lengths(const QList<int>& lengths) {
+    QByteArray list;
+    for (const int length : lengths) list += QByteArray(length, 'a') + "\n";
+    return list;
 }
 
 }  // namespace
@@ -71,6 +111,8 @@ private slots:
     void copiesTheSelectedFigures();
     void saveImageWritesPngAndSvg();
     void figuresModelPassesTheTester();
+    void lengthLabelsFitAtAnyNumberOfLengths();
+    void logScaleKeepsSmallBarsVisible();
 };
 
 void StatisticsWindowTest::opensOneNonModalWindow() {
@@ -141,7 +183,8 @@ void StatisticsWindowTest::chartSeriesHoldTheTablesData() {
     StatisticsWindow* window = open_statistics(h);
     LengthChart& lengths = *window->length_chart();
     // fig; pear, plum, kiwi (pear three times); apple.
-    QCOMPARE(lengths.categories(), QStringList({"3", "4", "5"}));
+    QCOMPARE(lengths.lengths(), QList<int>({3, 4, 5}));
+    QCOMPARE(bar_lengths(lengths), QList<double>({3, 4, 5}));
     QCOMPARE(bar_values(lengths), QList<double>({1, 3, 1}));
     QRadioButton* occurrences = nullptr;
     for (QRadioButton* button : window->findChildren<QRadioButton*>())
@@ -169,6 +212,69 @@ void StatisticsWindowTest::chartSeriesHoldTheTablesData() {
     }
     QCOMPARE(bar_values(lengths).size(),
              static_cast<qsizetype>(window->statistics().lengths.size()));
+}
+
+void StatisticsWindowTest::lengthLabelsFitAtAnyNumberOfLengths() {
+    Harness h;
+    QTemporaryDir dir;
+    QList<int> dictionary;  // the lengths of a dictionary: 1 to 36
+    for (int length = 1; length <= 36; ++length) dictionary << length;
+    QList<int> many;
+    for (int length = 1; length <= 2000; ++length) many << length;
+    const QList<QList<int>> cases = {{3, 4, 5}, dictionary, many, {1, 2, 3, 131072}};
+    StatisticsWindow* window = nullptr;
+    for (const QList<int>& lengths : cases) {
+        h.open(write_file(dir, "lengths.csv", words_of_lengths(lengths)));
+        if (window == nullptr) window = open_statistics(h);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        LengthChart& chart = *window->length_chart();
+        QCOMPARE(chart.lengths(), lengths);
+        QCOMPARE(bar_lengths(chart).size(), lengths.size());
+        // Every label is whole: none shortened, each as far from the next as its width needs.
+        const QStringList texts = drawn_texts(chart);
+        for (const QString& text : texts) QVERIFY2(!text.contains(u'\u2026'), qPrintable(text));
+        const QFontMetrics metrics(chart.chart()->axes(Qt::Horizontal).first()->labelsFont());
+        const double widest = metrics.horizontalAdvance(QString::number(lengths.last()));
+        const double pixels_per_length =
+            chart.chart()->plotArea().width() / (lengths.last() - lengths.first() + 1);
+        QVERIFY(chart.label_interval() * pixels_per_length > widest);
+        // And as close as that allows: a dictionary's lengths are labelled every one or two.
+        if (lengths == dictionary) QVERIFY(chart.label_interval() <= 2);
+        QVERIFY(texts.contains(QString::number(static_cast<int>(chart.label_interval()))));
+    }
+}
+
+void StatisticsWindowTest::logScaleKeepsSmallBarsVisible() {
+    Harness h;
+    QTemporaryDir dir;
+    h.open(write_file(dir, "list.csv", QByteArray("aaa,").repeated(5000) + "b,cccccccc\n"));
+    StatisticsWindow* window = open_statistics(h);
+    LengthChart& chart = *window->length_chart();
+    auto* log_scale = window->findChild<QCheckBox*>("log_scale_button");
+    QVERIFY(log_scale != nullptr);
+    const auto vertical = [&] {
+        for (QAbstractAxis* axis : chart.chart()->axes(Qt::Vertical))
+            if (axis->isVisible()) return axis;
+        return static_cast<QAbstractAxis*>(nullptr);
+    };
+    QCOMPARE(vertical()->type(), QAbstractAxis::AxisTypeValue);
+    log_scale->click();
+    QVERIFY(chart.showing_log_scale());
+    QAbstractAxis* axis = vertical();
+    QCOMPARE(axis->type(), QAbstractAxis::AxisTypeLogValue);
+    // Three bars of one distinct word each stand on the axis' bottom, below 1.
+    const auto* log_axis = static_cast<QLogValueAxis*>(axis);
+    QVERIFY(log_axis->min() < 1);
+    QCOMPARE(bar_values(chart), QList<double>({1, 1, 1}));
+    QCOMPARE(bar_outline(chart).first().y(), log_axis->min());
+    // Occurrences on the log scale, then back to linear.
+    for (QRadioButton* button : window->findChildren<QRadioButton*>())
+        if (button->text() == "Occurrences") button->click();
+    QCOMPARE(bar_values(chart), QList<double>({1, 5000, 1}));
+    QVERIFY(log_axis->max() > 5000);
+    log_scale->click();
+    QCOMPARE(vertical()->type(), QAbstractAxis::AxisTypeValue);
+    QCOMPARE(bar_outline(chart).first().y(), 0.0);
 }
 
 void StatisticsWindowTest::largeTableIsComputedOnAWorker() {
