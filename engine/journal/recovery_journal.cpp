@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <iostream>
 #include <system_error>
@@ -23,7 +22,7 @@ namespace tessary {
 namespace {
 
 std::string system_message(int error) {
-    return std::strerror(error);
+    return std::generic_category().message(error);  // strerror's text, safe on any thread
 }
 
 std::int64_t now_seconds() {
@@ -116,13 +115,14 @@ std::string local_date_time(std::int64_t time_s) {
 }  // namespace
 
 std::filesystem::path default_recovery_folder() {
-    const char* state = std::getenv("XDG_STATE_HOME");
+    // Nothing in the program changes its environment, so reading it is safe on any thread.
+    const char* state = std::getenv("XDG_STATE_HOME");  // NOLINT(concurrency-mt-unsafe)
     std::filesystem::path base;
     // A relative XDG_STATE_HOME is invalid and ignored, as the base directory rules say.
     if (state != nullptr && state[0] == '/') {
         base = state;
     } else {
-        const char* home = std::getenv("HOME");
+        const char* home = std::getenv("HOME");  // NOLINT(concurrency-mt-unsafe)
         base = std::filesystem::path(home != nullptr ? home : "/") / ".local" / "state";
     }
     return base / "tessary-analyzer" / "recovery";

@@ -189,20 +189,35 @@ TEST_F(JournalFixture, JournalCutAtEveryByteOfItsLastEntryReplaysTheEntriesBefor
     }
 }
 
+// An environment variable set for the life of the object, then put back as it was. The tests
+// run on one thread, so changing the environment is safe here.
+// NOLINTBEGIN(concurrency-mt-unsafe)
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        set(value);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+    ~ScopedVariable() { set(old_ ? old_->c_str() : nullptr); }
+    // Null unsets it.
+    void set(const char* value) {
+        value ? ::setenv(name_, value, 1) : ::unsetenv(name_);
+        ::tzset();  // for TZ
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+// NOLINTEND(concurrency-mt-unsafe)
+
 // Messages in a fixed zone and at a fixed time.
 class MessageFixture : public JournalFixture {
 protected:
-    void SetUp() override {
-        JournalFixture::SetUp();
-        const char* zone = std::getenv("TZ");
-        old_zone = zone ? std::optional<std::string>(zone) : std::nullopt;
-        ::setenv("TZ", "UTC", 1);
-        ::tzset();
-    }
-    void TearDown() override {
-        old_zone ? ::setenv("TZ", old_zone->c_str(), 1) : ::unsetenv("TZ");
-        ::tzset();
-    }
+    ScopedVariable zone{"TZ", "UTC"};
+
     void journal_two_removes() {
         RecoveryJournal journal(folder());
         journal.set_clock([] { return std::int64_t{1767268800}; });  // 2026-01-01 12:00 UTC
@@ -397,22 +412,14 @@ TEST_F(JournalFixture, AJournalThatCannotBeWrittenSaysSoAndTheEditStands) {
 }
 
 TEST(RecoveryFolder, FollowsXdgStateHomeOrTheHomeFolder) {
-    const auto saved = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value ? std::optional<std::string>(value) : std::nullopt;
-    };
-    const std::optional<std::string> state = saved("XDG_STATE_HOME");
-    const std::optional<std::string> home = saved("HOME");
-    ::setenv("HOME", "/home/someone", 1);
-    ::setenv("XDG_STATE_HOME", "/var/state", 1);
+    const ScopedVariable home("HOME", "/home/someone");
+    ScopedVariable state("XDG_STATE_HOME", "/var/state");
     EXPECT_EQ(default_recovery_folder(), "/var/state/tessary-analyzer/recovery");
-    ::setenv("XDG_STATE_HOME", "relative/state", 1);  // not absolute: ignored
+    state.set("relative/state");  // not absolute: ignored
     EXPECT_EQ(default_recovery_folder(), "/home/someone/.local/state/tessary-analyzer/recovery");
-    ::unsetenv("XDG_STATE_HOME");
+    state.set(nullptr);
     EXPECT_EQ(default_recovery_folder(), "/home/someone/.local/state/tessary-analyzer/recovery");
     EXPECT_NE(journal_path_for("/f", "/a/list.csv"), journal_path_for("/f", "/a/list2.csv"));
-    state ? ::setenv("XDG_STATE_HOME", state->c_str(), 1) : ::unsetenv("XDG_STATE_HOME");
-    home ? ::setenv("HOME", home->c_str(), 1) : ::unsetenv("HOME");
 }
 
 }  // namespace
