@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "bench/driver_compare.h"
+#include "bench/driver_journal.h"
 #include "bench/driver_replace.h"
 #include "bench/driver_rules.h"
 #include "bench/driver_similar.h"
@@ -111,6 +112,7 @@ struct DriverOptions {
     bench::CompareOptions compare;
     bench::RulesOptions rules;
     bench::ReplaceOptions replace;
+    bench::JournalBenchOptions journal;
 };
 
 CategoryFilter parse_filter(std::string_view text) {
@@ -198,7 +200,8 @@ DriverOptions parse_arguments(int argc, char** argv) {
         } else if (arg == "--times") {
             o.times = true;
         } else if (tool_option(arg, value, o) || rules_option(arg, value, o.rules) ||
-                   bench::parse_replace_option(arg, value, o.replace)) {
+                   bench::parse_replace_option(arg, value, o.replace) ||
+                   bench::parse_journal_option(arg, value, o.journal)) {
             // a tool's own option, taken by its parser
         } else if (arg == "--stats") {
             o.stats = true;
@@ -519,6 +522,17 @@ int run(const DriverOptions& o) {
     if (!o.write_path.empty() && !save_working_list(o.write_path, *working)) return 1;
     if (std::ferror(stdout)) return 1;
     // Last: the edits change the stored list in place, which the working list may be.
+    if (!o.journal.folder.empty()) {
+        const bench::OpenedList opened{.path = o.path,
+                                       .version = read.version,
+                                       .alter = o.alter,
+                                       .view = o.view,
+                                       .sort = o.sort};
+        cache.refresh(stored, o.alter, o.view, o.sort);  // back from the timed interactions
+        bench::run_journal_bench(o.journal, opened, *stored, stored, cache,
+                                 [&](std::string_view name, double ms) { timer.report(name, ms); });
+        return 0;
+    }
     if (o.times) {
         time_edits(cache, *stored, stored, std::move(table), o, timer);
         table = cache.refresh(stored, o.alter, o.view, o.sort);
@@ -545,6 +559,7 @@ int main(int argc, char** argv) {
         std::fputs(similar_usage_text, stdout);
         std::fputs(bench::rules_usage_text, stdout);
         std::fputs(bench::replace_usage_text, stdout);
+        std::fputs(bench::journal_usage_text, stdout);
         return 0;
     }
     try {

@@ -3,7 +3,7 @@
 # (and optionally shows the word prompt over the window), and writes a PNG of the screen.
 #
 #   scripts/screenshot.sh [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-k KEY [-e KEYS] [-t TEXT]]
-#                         [-x X,Y] [-m LETTER] [-p] [-s] [-w] OUTPUT.png
+#                         [-x X,Y] [-m LETTER] [-p] [-r] [-s] [-w] OUTPUT.png
 #     -b  the executable (default: build/ui/tessary_analyzer)
 #     -k  after opening, press KEY in the main window (F7, F8 or F9 open an Inspect tool) and
 #         wait for the tool's window to settle
@@ -18,9 +18,13 @@
 #         h Help); with -w the picture is cut to the window's place on the screen, so that the
 #         menu, a window of its own, shows in it
 #     -p  after opening, press "Insert" so that the word prompt shows over the window
+#     -r  first open the list, remove its first row and kill the program, as a crash would; the
+#         list opened then shows the "Recover Unsaved Edits" question over the window
 #     -s  after opening, select several rows: a click on the second row, Shift+click on the
 #         fourth and Ctrl+click on the sixth
 #     -w  only the main window, not the whole screen
+#
+# The program's journals of unsaved edits go to a folder of the run's own, never the user's.
 #
 # It prints the font that stands in for Arial: the window's text is laid out for Arial's metrics,
 # and a wider face (such as DejaVu Sans) leaves the search box only a few characters wide.
@@ -34,11 +38,12 @@ only_window=false
 select_rows=false
 compare_with=""
 tool_key=""
+recovery=false
 menu_letter=""
 tool_text=""
 tool_keys=""
 click_point=""
-while getopts "b:l:c:k:e:t:x:m:psw" option; do
+while getopts "b:l:c:k:e:t:x:m:prsw" option; do
   case $option in
     b) binary=$OPTARG ;;
     l) word_list=$(realpath "$OPTARG") ;;
@@ -49,13 +54,15 @@ while getopts "b:l:c:k:e:t:x:m:psw" option; do
     x) click_point=$OPTARG ;;
     m) menu_letter=$OPTARG ;;
     p) show_prompt=true ;;
+    r) recovery=true ;;
     s) select_rows=true ;;
     w) only_window=true ;;
-    *) echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-k KEY [-e KEYS] [-t TEXT]] [-x X,Y] [-m LETTER] [-p] [-s] [-w] OUTPUT.png" >&2; exit 2 ;;
+    *) echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-k KEY [-e KEYS] [-t TEXT]] [-x X,Y] [-m LETTER] [-p] [-r] [-s] [-w] OUTPUT.png" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-[[ $# -eq 1 ]] || { echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-k KEY [-e KEYS] [-t TEXT]] [-x X,Y] [-m LETTER] [-p] [-s] [-w] OUTPUT.png" >&2; exit 2; }
+[[ $# -eq 1 ]] || { echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-k KEY [-e KEYS] [-t TEXT]] [-x X,Y] [-m LETTER] [-p] [-r] [-s] [-w] OUTPUT.png" >&2; exit 2; }
+if $recovery && [[ -z $word_list ]]; then echo "$0: -r needs -l WORD_LIST" >&2; exit 2; fi
 output=$(realpath -m "$1")
 
 arial=$(fc-match Arial)
@@ -66,6 +73,23 @@ case $arial in
 esac
 
 source scripts/window_session.sh
+state_home=$(mktemp -d)
+export XDG_STATE_HOME=$state_home
+
+if $recovery; then
+  # The crash: one edit journaled, then the program killed.
+  start_program
+  sleep 1
+  type_into_open_dialog "$word_list"
+  xdotool key Return
+  sleep 2
+  # The first row, below the menu bar and the headings (as ROW_TOP for -s), then Delete.
+  xdotool mousemove --window "$window" 100 "$((${ROW_TOP:-102} + 10))" click 1 key Delete
+  sleep 1
+  kill -9 "$app_pid"
+  wait "$app_pid" 2>/dev/null || true
+  app_pid=""
+fi
 
 start_program
 sleep 1
@@ -77,8 +101,14 @@ if [[ -n $word_list ]]; then
   type_into_open_dialog "$word_list"
   xdotool key Return
   sleep 2
+  if $recovery; then
+    xdotool search --sync --onlyvisible --name "^Recover Unsaved Edits$" >/dev/null
+    sleep 0.5
   # A clean-up question, if the list needed cleaning: answer No.
-  if xdotool search --onlyvisible --name "^$" >/dev/null 2>&1; then xdotool key Escape; sleep 1; fi
+  elif xdotool search --onlyvisible --name "^$" >/dev/null 2>&1; then
+    xdotool key Escape
+    sleep 1
+  fi
 fi
 if $select_rows; then
   row_y() { echo $((ROW_TOP + ROW_HEIGHT * $1 + ROW_HEIGHT / 2)); }  # row 0 is the first
@@ -128,8 +158,9 @@ if [[ -n $menu_letter ]]; then
   xdotool windowfocus --sync "$window" key "alt+$menu_letter"
   sleep 0.5
 fi
-if $only_window && [[ -n $menu_letter ]]; then
-  # The open menu is a window of its own: cut the screen to the main window's place.
+if $only_window && { [[ -n $menu_letter ]] || $recovery; }; then
+  # The open menu or the question is a window of its own: cut the screen to the main window's
+  # place.
   eval "$(xdotool getwindowgeometry --shell "$window")"
   import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$output"
 elif $only_window; then
@@ -137,4 +168,5 @@ elif $only_window; then
 else
   import -window root "$output"
 fi
+rm -rf "$state_home"
 echo "wrote $output"

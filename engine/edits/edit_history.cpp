@@ -151,18 +151,24 @@ void EditHistory::record(EditStep step) {
 
 const EditStep* EditHistory::undo(WordList& list) {
     if (!can_undo()) return nullptr;
-    const EditStep& step = steps_[done_ - 1];
-    undo_step(list, step);
-    --done_;
-    return &step;
+    undo_step(list, steps_[done_ - 1]);
+    return step_back();
 }
 
 const EditStep* EditHistory::redo(WordList& list) {
     if (!can_redo()) return nullptr;
-    const EditStep& step = steps_[done_];
-    redo_step(list, step);
-    ++done_;
-    return &step;
+    redo_step(list, steps_[done_]);
+    return step_forward();
+}
+
+const EditStep* EditHistory::step_back() noexcept {
+    if (!can_undo()) return nullptr;
+    return &steps_[--done_];
+}
+
+const EditStep* EditHistory::step_forward() noexcept {
+    if (!can_redo()) return nullptr;
+    return &steps_[done_++];
 }
 
 void EditHistory::clear() {

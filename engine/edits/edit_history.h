@@ -100,6 +100,15 @@ public:
     void mark_saved() noexcept { saved_ = done_; }
     // A new, empty history for a list just read.
     void clear();
+    // How many steps are applied: the place of the next undo.
+    std::size_t done_count() const noexcept { return done_; }
+    // The list no longer comes back to what the file holds by undo or redo (a list recovered
+    // whole, without the steps that led to it).
+    void forget_saved_point() noexcept { saved_.reset(); }
+    // Undo and redo without applying the step to a list, for a replay that builds the list by
+    // other means; null when there is no such step.
+    const EditStep* step_back() noexcept;
+    const EditStep* step_forward() noexcept;
 
 private:
     std::vector<EditStep> steps_;

@@ -57,9 +57,13 @@ void report(std::atomic<std::size_t>* counter, std::size_t value) {
 // each at a time, so that the system's copies out of its file cache run on several cores.
 // Between steps it reports progress and stops if cancelled. Returns the bytes read before the
 // file ended (`size` unless it shrank).
+// Each step is one block of the content hash, hashed by the thread that read it while its
+// bytes are still in the cache, into `block_hashes`.
 std::size_t read_in_parts(const FileDescriptor& fd, const std::string& path, char* into,
-                          std::size_t size, std::size_t parts, const WorkHooks& hooks) {
-    constexpr std::size_t step = std::size_t{4} << 20;
+                          std::size_t size, std::size_t parts, const WorkHooks& hooks,
+                          std::vector<std::uint64_t>& block_hashes) {
+    constexpr std::size_t step = kContentHashBlock;
+    block_hashes.assign((size + step - 1) / step, 0);
     std::vector<std::size_t> got(parts);
     std::vector<int> errors(parts);
     for (std::size_t base = 0; base < size; base += step * parts) {
@@ -79,6 +83,7 @@ std::size_t read_in_parts(const FileDescriptor& fd, const std::string& path, cha
                 if (n <= 0) return;
                 got[p] += static_cast<std::size_t>(n);
             }
+            if (got[p] > 0) block_hashes[from / step] = block_hash(into + from, got[p]);
         });
         for (std::size_t p = 0; p < parts; ++p) {
             if (errors[p] != 0) fail_read(ReadFailure::Other, path, system_message(errors[p]));
@@ -114,10 +119,13 @@ std::size_t grow_estimate(std::string& bytes, const std::string& path, std::size
 // Reads the whole regular file behind `fd`, a few megabytes at a time so that progress shows
 // and a cancel is seen. A FIFO or a device is refused rather than read, so the open never
 // waits for a writer that may never come.
+// Fills `stamp` with the file's size and modification time at the start and the content hash
+// of the bytes read.
 std::string read_whole_file(const FileDescriptor& fd, const std::string& path,
-                            const WorkHooks& hooks) {
+                            const WorkHooks& hooks, FileVersion& stamp) {
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) fail_read(ReadFailure::Other, path, system_message(errno));
+    stamp.modified_ns = std::int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec;
     if (S_ISDIR(info.st_mode)) fail_read(ReadFailure::Other, path, system_message(EISDIR));
     if (!S_ISREG(info.st_mode)) fail_read(ReadFailure::Other, path, "not a regular file");
     // Refused before any of it is read: a list that cannot fit would otherwise end the
@@ -134,9 +142,12 @@ std::string read_whole_file(const FileDescriptor& fd, const std::string& path,
     bytes.resize(static_cast<std::size_t>(info.st_size));
     report(hooks.total, read_work_per_byte * bytes.size());
     report(hooks.done, 0);
-    std::size_t filled = read_in_parts(fd, path, bytes.data(), size, parts, hooks);
+    std::vector<std::uint64_t> block_hashes;
+    std::size_t filled = read_in_parts(fd, path, bytes.data(), size, parts, hooks, block_hashes);
     if (filled < size) {
         bytes.resize(filled);  // the file shrank since fstat
+        stamp.size = filled;
+        stamp.content_hash = content_hash(bytes);
         return bytes;
     }
     std::array<char, 65536> overflow{};  // the file may have grown since fstat
@@ -157,6 +168,10 @@ std::string read_whole_file(const FileDescriptor& fd, const std::string& path,
         report(hooks.done, filled);
     }
     bytes.resize(filled);
+    stamp.size = filled;
+    // A file that grew since fstat is hashed again whole: its last block changed.
+    stamp.content_hash =
+        filled == size ? combine_block_hashes(block_hashes, size) : content_hash(bytes);
     return bytes;
 }
 
@@ -309,9 +324,11 @@ ReadOutcome read_safe_words_tessary(const std::string& path, const YesNoQuestion
     }
     ReadOutcome outcome;
     try {
-        std::string bytes = read_whole_file(fd, path, hooks);
+        FileVersion stamp;
+        std::string bytes = read_whole_file(fd, path, hooks, stamp);
         const std::size_t size = bytes.size();
         outcome = finish_cleanup(decode_and_parse(std::move(bytes), path, codeset, hooks));
+        outcome.version = stamp;
         report(hooks.done, read_work_per_byte * size);
     } catch (const std::bad_alloc&) {
         fail_read(ReadFailure::Other, path, "not enough memory");

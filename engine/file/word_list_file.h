@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/file/atomic_write.h"
+#include "engine/file/file_version.h"
 #include "engine/stored/word_list.h"
 
 namespace tessary {
@@ -20,6 +21,7 @@ struct ReadOutcome {
     CleanupAnswer answer = CleanupAnswer::NotAsked;
     std::size_t blanks_removed = 0;
     std::size_t tabs_lines_removed = 0;
+    FileVersion version;  // the file as read: its size, modification time and content hash
 };
 
 enum class ReadFailure { NotFound, Undecodable, Other };

@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -153,6 +154,12 @@ public:
             return word_answer.isNull() ? initial : word_answer;
         };
         app->show_permission_error = [this](const QString& path) { permission_errors << path; };
+        app->ask_recover = [this](const QString& message) {
+            recover_questions << message;
+            return recover_answer;
+        };
+        // Each window keeps its journals in a folder of its own.
+        app->keep_journals_in(recovery_folder());
     }
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
@@ -225,6 +232,13 @@ public:
     QString word_answer;  // null: the prompt is dismissed and gives back its initial text
     QStringList prompts;  // "title|initial text"
     QStringList permission_errors;
+    bool recover_answer = false;
+    QStringList recover_questions;
+    QTemporaryDir state_dir;
+
+    std::filesystem::path recovery_folder() const {
+        return std::filesystem::path(state_dir.path().toStdString()) / "recovery";
+    }
 };
 
 inline QString write_file(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {

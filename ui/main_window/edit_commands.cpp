@@ -41,6 +41,8 @@ std::optional<std::string> TessaryAnalyzer::selected_word() const {
 void TessaryAnalyzer::apply_edit(EditStep step) {
     BusyCursor busy;
     cache_.stored_edited(step, false);
+    const std::shared_ptr<const CountedWords> counted = cache_.stored_counted();  // as edited
+    recovery_journal_.record_edit(step, edit_history, counted ? &counted->words : nullptr);
     if (step.changes_list()) edit_history.record(std::move(step));
     update_tessary_display();
     unsaved_changes = true;
@@ -78,6 +80,7 @@ void TessaryAnalyzer::edit_word() {
 
 void TessaryAnalyzer::show_history_step(const EditStep* step, bool undone) {
     if (step == nullptr) return;  // nothing to undo or redo
+    journal_history_step(undone);
     cache_.stored_edited(*step, undone);
     update_tessary_display();
     unsaved_changes = edit_history.unsaved();

@@ -55,6 +55,7 @@ TessaryAnalyzer::TessaryAnalyzer(QWidget* win)
     connect(search_preparation_, &QTimer::timeout, this,
             [this] { run_command("prepare search", [this] { cache_.prepare_search(); }); });
     install_default_questions();
+    install_recovery_question();
     center_window();
     connect_actions();
     connect_controls();
@@ -289,6 +290,7 @@ bool TessaryAnalyzer::settle_unsaved_changes(const QString& message) {
             return save_tessary_changes();
         case UnsavedAnswer::No:
             unsaved_changes = false;
+            recovery_journal_.discard();
             return true;
         case UnsavedAnswer::Cancel:
             break;
@@ -336,9 +338,11 @@ void TessaryAnalyzer::open_tessary(const std::function<QString()>& choose_path) 
         form_.browse_path->setText(chosen);
         tessary = std::make_shared<WordList>(std::move(outcome->words));
         edit_history.clear();
+        recovery_journal_.follow(path, outcome->version);
         enable_buttons();
         set_default_selections();
         if (outcome->answer == CleanupAnswer::Yes) save_tessary_changes();
+        offer_recovery();
     });
 }
 
@@ -354,6 +358,7 @@ bool TessaryAnalyzer::write_list(const std::string& path,
         show_permission_error(QFile::decodeName(QByteArray::fromStdString(path)));
         return false;
     }
+    journal_saved(path);
     return true;
 }
 
@@ -400,11 +405,13 @@ void TessaryAnalyzer::refresh_changes() {
         if (!outcome) return;
         tessary = std::make_shared<WordList>(std::move(outcome->words));
         edit_history.clear();
+        recovery_journal_.follow(*tessary_path, outcome->version);
         update_tessary_display();
         // The clean-up question announced the cleaning of the file as read: write exactly
         // that, not the list as the still-ticked alteration options change it.
         if (outcome->answer == CleanupAnswer::Yes)
             write_list(*tessary_path, [list = tessary] { return list; });
+        offer_recovery();
     });
 }
 
@@ -413,6 +420,7 @@ void TessaryAnalyzer::close_window(QCloseEvent* event) {
     event->ignore();
     run_command("Close", [this, event] {
         if (!settle_unsaved_changes(unsaved_before_exit)) return;
+        recovery_journal_.discard();  // saved, discarded or back as the file: nothing to keep
         close_tools();
         event->accept();
     });

@@ -15,6 +15,7 @@
 
 #include "engine/edits/edit_history.h"
 #include "engine/file/word_list_file.h"
+#include "engine/journal/recovery_journal.h"
 #include "engine/rules/word_table.h"
 #include "engine/stored/word_list.h"
 #include "engine/table/word_table_cache.h"
@@ -77,6 +78,11 @@ public:
     // Title, initial text; a null answer when the prompt closed without a confirmed entry.
     std::function<QString(const QString&, const QString&)> ask_word;
     std::function<void(const QString&)> show_permission_error;  // the refused path
+    std::function<bool(const QString&)> ask_recover;            // "Recover Unsaved Edits"
+
+    // Where the window keeps its journals of unsaved edits; by default the user's state
+    // folder (default_recovery_folder). Tests give each window a folder of its own.
+    void keep_journals_in(const std::filesystem::path& folder);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -146,6 +152,13 @@ private:
     void notify_tools();
     void close_tools();
     void show_history_step(const EditStep* step, bool undone);
+    // The recovery journal's share (recovery_commands.cpp).
+    void install_recovery_question();
+    void journal_history_step(bool undone);
+    // The file at `path` now holds the list: the journal ends.
+    void journal_saved(const std::string& path);
+    // After a read: the question that offers the edits a journal of the file kept.
+    void offer_recovery();
 
     // State.
     QWidget* win;
@@ -169,6 +182,8 @@ private:
     SortOrder sorting_order = SortOrder::None;
     SortColumn selected_col = SortColumn::None;
     bool unsaved_changes = false;
+    // Every edit step of the unsaved edits, on disk before the window shows it.
+    RecoveryJournal recovery_journal_;
 
     WordTableCache cache_;
     std::vector<InspectTool*> tools_;       // made on first use, in the order of their buttons

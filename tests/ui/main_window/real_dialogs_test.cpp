@@ -1,6 +1,6 @@
-// The real dialogs behind the window's questions: the clean-up and unsaved-changes message
-// boxes, the permission error box, the open-file dialog and the word prompt, driven as a
-// person would drive them.
+// The real dialogs behind the window's questions: the clean-up, unsaved-changes and recovery
+// message boxes, the permission error box, the open-file dialog and the word prompt, driven as
+// a person would drive them.
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -73,6 +73,8 @@ private slots:
     void cleanupQuestion();
     void unsavedChangesQuestion_data();
     void unsavedChangesQuestion();
+    void recoveryQuestion_data();
+    void recoveryQuestion();
     void permissionErrorBox();
     void openFileDialog_data();
     void openFileDialog();
@@ -140,6 +142,30 @@ void RealDialogsTest::unsavedChangesQuestion() {
     QCOMPARE(seen.text, "Save first?");
     QCOMPARE(seen.icon, QMessageBox::Question);
     QCOMPARE(seen.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QCOMPARE(seen.default_button, QMessageBox::Yes);
+}
+
+void RealDialogsTest::recoveryQuestion_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("yes") << "Yes" << true;
+    QTest::newRow("no") << "No" << false;
+    QTest::newRow("closed counts as no") << "escape" << false;
+}
+
+void RealDialogsTest::recoveryQuestion() {
+    QFETCH(QString, action);
+    QFETCH(bool, answer);
+    QWidget win;
+    auto* app = new TessaryAnalyzer(&win);
+    QObject scope;
+    BoxSeen seen;
+    answer_box(action, &seen, &scope);
+    QCOMPARE(app->ask_recover("Recover them?"), answer);
+    QCOMPARE(seen.title, "Recover Unsaved Edits");
+    QCOMPARE(seen.text, "Recover them?");
+    QCOMPARE(seen.icon, QMessageBox::Question);
+    QCOMPARE(seen.buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(seen.default_button, QMessageBox::Yes);
 }
 
@@ -248,6 +274,9 @@ void RealDialogsTest::wordPrompt() {
     QFETCH(QString, stored);
     QWidget win;
     auto* app = new TessaryAnalyzer(&win);
+    // Each row's edit leaves a journal, as an ended process leaves it: not the next row's.
+    const QTemporaryDir state_home;
+    app->keep_journals_in(state_home.path().toStdString());
     app->ask_open_path = [this] { return write_file(dir_, "prompt.csv", "kiwi\n"); };
     win.show();
     app->browse_tessary_files();
