@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <stdexcept>
 #include <utility>
 
@@ -248,6 +249,19 @@ CountedWords count_words(const WordList& words, unsigned threads) {
 
 CountedWords count_altered(const CountedWords& stored, const AlterOptions& options,
                            std::vector<std::uint32_t>* altered_index) {
+    if (options.keeps_every_word()) {
+        // Each distinct word alters to itself: the counted words are the stored ones.
+        CountedWords counted;
+        counted.words.reserve(stored.words.size(), stored.words.byte_size());
+        counted.words = stored.words;
+        counted.counts = stored.counts;
+        if (options.remove_duplicates) std::fill(counted.counts.begin(), counted.counts.end(), 1);
+        if (altered_index != nullptr) {
+            altered_index->resize(stored.words.size());
+            std::iota(altered_index->begin(), altered_index->end(), 0U);
+        }
+        return counted;
+    }
     // Lower-casing lengthens a word by half at most (U+0130 to i and U+0307).
     const std::size_t bytes = stored.words.byte_size();
     DistinctCounter counter(stored.words.size(), stored.words.size(), bytes + bytes / 2 + 16);

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <compare>
+#include <numeric>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -299,9 +300,31 @@ AlteredSources sources_of(std::vector<std::uint32_t> altered_index, std::size_t 
     return sources;
 }
 
+namespace {
+
+// The same for an alteration that keeps every word: the altered words are the stored ones, so
+// the altered edit is the stored one (with every count 1 under Remove Duplicates), and each
+// stored word stays its own source.
+CountedEdit follow_with_every_word_kept(const CountedWords& stored, const CountedEdit& edit,
+                                        const AlterOptions& options, AlteredSources& sources) {
+    CountedEdit out = edit;
+    if (options.remove_duplicates) {
+        for (CountedEdit::Added& added : out.added) added.count = 1;
+    }
+    const std::size_t size = stored.words.size() - edit.removed.size() + edit.added.size();
+    sources.altered_index.resize(size);
+    std::iota(sources.altered_index.begin(), sources.altered_index.end(), 0U);
+    sources.first_source = sources.altered_index;
+    return out;
+}
+
+}  // namespace
+
 CountedEdit follow_stored_edit(const CountedWords& stored, const CountedEdit& edit,
                                const CountedWords& altered, const AlterOptions& options,
                                AlteredSources& sources) {
+    if (options.keeps_every_word())
+        return follow_with_every_word_kept(stored, edit, options, sources);
     TouchedWords touched;
     touch_sources(stored, edit, altered, options, sources, touched);
     find_kept_first(edit, altered, options, sources, touched.words());

@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <limits>
+#include <numeric>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "engine/file/text_codec.h"
+#include "engine/support/huge_pages.h"
+#include "engine/support/parallel_tasks.h"
 #include "engine/support/word_hash.h"
 
 namespace tessary {
@@ -146,39 +150,99 @@ bool find_here_words(const WordList& here_keys, const KeyTable& table,
 
 }  // namespace
 
-// Like remove_entries, but the entries are looked up in batches whose slots, then the bounds
-// and bytes of the words in them, are fetched before any comparison, so the cache misses of a
-// batch overlap: with a million words the table is far larger than the cache.
+// The entries of one stretch of a list found among the words of a table: their positions and
+// words, and the words met there for the first time in the stretch, in that order.
+struct StretchFinds {
+    std::vector<std::size_t> positions;
+    std::vector<std::uint32_t> word_of;
+    std::vector<std::uint32_t> first_met;
+
+    // Looks up entries [from, to) of `list` in batches whose slots, then the bounds and bytes
+    // of the words in them, are fetched before any comparison, so the cache misses of a batch
+    // overlap: with a million words the table is far larger than the cache.
+    void find(const WordList& list, std::size_t from, std::size_t to, const KeyTable& table,
+              std::vector<std::uint64_t>& met) {
+        constexpr std::size_t kBatch = 64;
+        std::array<std::uint64_t, kBatch> hashes;
+        for (std::size_t begin = from; begin < to; begin += kBatch) {
+            const std::size_t n = std::min(kBatch, to - begin);
+            for (std::size_t j = 0; j < n; ++j) {
+                hashes[j] = hash_word(list[begin + j]);
+                table.prefetch(hashes[j]);
+            }
+            for (std::size_t j = 0; j < n; ++j) table.prefetch_key_bounds(hashes[j]);
+            for (std::size_t j = 0; j < n; ++j) table.prefetch_key(hashes[j]);
+            for (std::size_t j = 0; j < n; ++j) {
+                const std::uint32_t w = table.find(list[begin + j], hashes[j]);
+                if (w == KeyTable::kMissing) continue;
+                const std::uint64_t bit = std::uint64_t{1} << (w % 64);
+                if ((met[w / 64] & bit) == 0) {
+                    met[w / 64] |= bit;
+                    first_met.push_back(w);
+                }
+                positions.push_back(begin + j);
+                word_of.push_back(w);
+            }
+        }
+    }
+};
+
+// Like remove_entries, but the list is looked up in parts at once, and the words in a table
+// that stays fast when they are a million. A word's index among the step's old words is its
+// rank by first position: the parts in order, each with the words it met first of all parts.
 EditStep remove_distinct_words(WordList& list, const WordList& words) {
     EditStep step;
     step.kind = EditStep::Kind::Remove;
     if (words.empty()) return step;
     const KeyTable table(words);
-    std::vector<std::uint32_t> old_index(words.size(), KeyTable::kMissing);
-    constexpr std::size_t kBatch = 64;
-    std::array<std::uint64_t, kBatch> hashes;
-    for (std::size_t begin = 0; begin < list.size(); begin += kBatch) {
-        const std::size_t n = std::min(kBatch, list.size() - begin);
-        for (std::size_t j = 0; j < n; ++j) {
-            hashes[j] = hash_word(list[begin + j]);
-            table.prefetch(hashes[j]);
-        }
-        for (std::size_t j = 0; j < n; ++j) table.prefetch_key_bounds(hashes[j]);
-        for (std::size_t j = 0; j < n; ++j) table.prefetch_key(hashes[j]);
-        for (std::size_t j = 0; j < n; ++j) {
-            const std::string_view entry = list[begin + j];
-            const std::uint32_t w = table.find(entry, hashes[j]);
-            if (w == KeyTable::kMissing) continue;
-            if (old_index[w] == KeyTable::kMissing) {
-                old_index[w] = static_cast<std::uint32_t>(step.old_words.size());
-                step.old_words.push_back(entry);
+    constexpr std::size_t kEntriesPerPart = std::size_t{1} << 16;
+    const std::size_t parts = parts_for(list.size(), kEntriesPerPart);
+    const std::vector<std::size_t> stretches = block_bounds(list.size(), parts, 64);
+    std::vector<StretchFinds> finds(parts);
+    std::vector<std::uint32_t> first_part(words.size(), KeyTable::kMissing);
+    run_tasks(parts, [&](std::size_t p) {
+        std::vector<std::uint64_t> met((words.size() + 63) / 64, 0);
+        finds[p].find(list, stretches[p], stretches[p + 1], table, met);
+        for (const std::uint32_t w : finds[p].first_met) {
+            std::atomic_ref<std::uint32_t> first(first_part[w]);
+            auto seen = first.load(std::memory_order_relaxed);
+            const auto part = static_cast<std::uint32_t>(p);
+            while (part < seen && !first.compare_exchange_weak(seen, part)) {
             }
-            step.positions.push_back(begin + j);
-            step.old_word_of.push_back(old_index[w]);
+        }
+    });
+    // The words each part met first of all, and where their old indices start.
+    std::vector<std::size_t> old_starts(parts + 1, 0);
+    std::vector<std::size_t> hit_starts(parts + 1, 0);
+    run_tasks(parts, [&](std::size_t p) {
+        std::erase_if(finds[p].first_met, [&](std::uint32_t w) { return first_part[w] != p; });
+        old_starts[p + 1] = finds[p].first_met.size();
+        hit_starts[p + 1] = finds[p].positions.size();
+    });
+    std::partial_sum(old_starts.begin(), old_starts.end(), old_starts.begin());
+    std::partial_sum(hit_starts.begin(), hit_starts.end(), hit_starts.begin());
+    std::vector<std::uint32_t> old_index(words.size(), KeyTable::kMissing);
+    for (std::size_t p = 0; p < parts; ++p) {
+        for (const std::uint32_t w : finds[p].first_met) {
+            old_index[w] = static_cast<std::uint32_t>(step.old_words.size());
+            step.old_words.push_back(words[w]);
         }
     }
+    step.positions = populated_vector<std::vector<std::size_t>>(hit_starts[parts], parts);
     // One word needs no index per position, as remove_entries leaves it.
-    if (step.old_words.size() <= 1) step.old_word_of = {};
+    const bool one_word = step.old_words.size() <= 1;
+    if (!one_word)
+        step.old_word_of = populated_vector<std::vector<std::uint32_t>>(hit_starts[parts], parts);
+    run_tasks(parts, [&](std::size_t p) {
+        StretchFinds& found = finds[p];
+        std::copy(found.positions.begin(), found.positions.end(),
+                  step.positions.begin() + static_cast<std::ptrdiff_t>(hit_starts[p]));
+        if (!one_word) {
+            for (std::size_t i = 0; i < found.word_of.size(); ++i)
+                step.old_word_of[hit_starts[p] + i] = old_index[found.word_of[i]];
+        }
+        found = StretchFinds();
+    });
     list.erase(step.positions);
     return step;
 }
