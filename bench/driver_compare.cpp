@@ -40,9 +40,9 @@ void print_summary(const ListComparison& c) {
                 c.only_there.occurrences);
 }
 
-// The action with its refresh, then its undo, both timed, and the action again.
-void run_action(CompareAction action, const ListComparison& comparison, WordList& stored,
-                WordTableCache& cache, const std::function<void()>& refresh,
+// The action with its refresh, timed; when asked, then its undo, timed, and the action again.
+void run_action(CompareAction action, const ListComparison& comparison, bool time_undo,
+                WordList& stored, WordTableCache& cache, const std::function<void()>& refresh,
                 const StageReport& report) {
     const std::string name(compare_action_name(action));
     const EditStep step = timed(name, report, [&] {
@@ -51,6 +51,7 @@ void run_action(CompareAction action, const ListComparison& comparison, WordList
         refresh();
         return done;
     });
+    if (!time_undo) return;
     timed(name + "-undo", report, [&] {
         undo_step(stored, step);
         cache.stored_edited(step, true);
@@ -73,7 +74,8 @@ const char* const compare_usage_text =
     "'#compare only-here D N', '#compare both D_HERE N_HERE D_THERE N_THERE' and\n"
     "'#compare only-there D N' (distinct words, occurrences). A failed read of OTHER prints\n"
     "'#compare-error not_found|undecodable|other' and exits 1. With --times: compare-read,\n"
-    "compare, the action's name and NAME-undo (its undo, with the refresh).\n";
+    "compare, the action's name and NAME-undo (its undo, with the refresh, after which the\n"
+    "action is done again).\n";
 
 bool parse_compare_option(std::string_view arg, const std::function<std::string_view()>& value,
                           CompareOptions& options) {
@@ -117,7 +119,8 @@ bool run_comparison(const CompareOptions& options, WordList& stored, WordTableCa
     });
     reference = CountedWords();
     if (options.summary) print_summary(comparison);
-    if (options.action) run_action(*options.action, comparison, stored, cache, refresh, report);
+    if (options.action)
+        run_action(*options.action, comparison, options.time_undo, stored, cache, refresh, report);
     return true;
 }
 

@@ -5,18 +5,35 @@
 #include <string_view>
 
 #include "engine/stored/word_matcher.h"
+#include "engine/support/parallel_tasks.h"
 
 namespace tessary {
 namespace {
 
 // The index of each wanted word (all different) among the distinct words, or kDroppedWord.
+// Many wanted words rule few distinct words out by their size: those are looked up in parts at
+// once, each distinct word found by one part only.
 std::vector<std::uint32_t> find_distinct(const WordList& words,
                                          const std::vector<std::string_view>& wanted) {
     std::vector<std::uint32_t> found(wanted.size(), kDroppedWord);
-    for_each_match(words, WordMatcher(wanted),
-                   [&](std::size_t k, std::string_view, std::uint32_t i) {
-                       found[i] = static_cast<std::uint32_t>(k);
-                   });
+    const WordMatcher matcher(wanted);
+    constexpr std::size_t kManyWanted = 1024;
+    constexpr std::size_t kWordsPerPart = std::size_t{1} << 16;
+    if (wanted.size() < kManyWanted) {
+        for_each_match(words, matcher, [&](std::size_t k, std::string_view, std::uint32_t i) {
+            found[i] = static_cast<std::uint32_t>(k);
+        });
+        return found;
+    }
+    const std::size_t parts = parts_for(words.size(), kWordsPerPart);
+    const std::vector<std::size_t> bounds = block_bounds(words.size(), parts, 64);
+    run_tasks(parts, [&](std::size_t p) {
+        words.for_each_between(bounds[p], bounds[p + 1], [&](std::size_t k, std::string_view word) {
+            if (!matcher.has_size(word.size())) return;
+            const std::uint32_t i = matcher.find(word);
+            if (i != WordMatcher::kNone) found[i] = static_cast<std::uint32_t>(k);
+        });
+    });
     return found;
 }
 
