@@ -24,6 +24,7 @@
 #include "engine/support/byte_scan.h"
 #include "engine/support/huge_pages.h"
 #include "engine/support/parallel_tasks.h"
+#include "engine/support/probe_table.h"
 #include "engine/support/word_hash.h"
 
 namespace tessary {
@@ -64,16 +65,14 @@ struct ShardOverflow : std::exception {};
 
 // The distinct words of one shard in first-occurrence order, each as one record in a byte
 // arena: its first position (4 bytes), its count (4 bytes), its size (1 byte, or 0xFF and 4
-// more) and its bytes. A slot of the table is the record's offset plus one, so a lookup
+// more) and its bytes. An entry of the probe table is the record's offset plus one, so a lookup
 // touches the slot and then the record, whose count and bytes share a cache line.
 class alignas(64) ShardCounter {
 public:
     // Sizes the table, on the thread that will count with it, so that its pages are first
     // touched there.
     void prepare(std::size_t expected_distinct, std::size_t expected_bytes) {
-        std::size_t capacity = 1024;
-        while (capacity < expected_distinct * 2) capacity *= 2;
-        slots_ = populated_vector<std::vector<std::uint32_t>>(capacity, 1);
+        table_.reset(std::max<std::size_t>(expected_distinct, 512), 1);
         reserve_huge(records_, expected_bytes);
     }
 
@@ -88,14 +87,15 @@ public:
         for (std::size_t i = 0; i < n; ++i) {
             if (i + kSlotsAhead < n) {
                 const HandedWord& ahead = handed[i + kSlotsAhead];
-                __builtin_prefetch(&slots_[ahead.hash & mask()]);
+                table_.prefetch(ahead.hash);
                 list.prefetch_bounds(ahead.position);
             }
             const std::string_view word = ahead_words[i % kRecordsAhead];
             if (i + kRecordsAhead < n) {
                 const HandedWord& ahead = handed[i + kRecordsAhead];
-                const std::uint32_t slot = slots_[ahead.hash & mask()];
-                if (slot != 0) __builtin_prefetch(records_.data() + slot - 1, 1);
+                const std::uint32_t entry = table_.home_entry(ahead.hash);
+                if (entry != ProbeTable<>::kEmpty)
+                    __builtin_prefetch(records_.data() + entry - 1, 1);
                 const std::string_view ahead_word = list[ahead.position];
                 __builtin_prefetch(ahead_word.data());
                 ahead_words[i % kRecordsAhead] = ahead_word;
@@ -105,7 +105,7 @@ public:
     }
 
     // The slots are needed no more once every round is counted.
-    void drop_table() noexcept { slots_ = std::vector<std::uint32_t>(); }
+    void drop_table() noexcept { table_.release(); }
 
     // Calls visit(first, count) for every record, in first-occurrence order.
     template <typename Visit>
@@ -127,28 +127,25 @@ private:
         return std::string_view(record + 13, load32(record + 9));
     }
 
-    std::size_t mask() const noexcept { return slots_.size() - 1; }
-
     void add(std::uint32_t position, std::string_view word, std::uint32_t hash) {
-        for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
-            const std::uint32_t slot = slots_[i];
-            if (slot == 0) {
-                insert(i, position, word);
-                return;
-            }
-            char* const record = records_.data() + slot - 1;
-            if (same_bytes(record_word(record), word)) {
-                const std::uint32_t count = load32(record + 4) + 1;
-                std::memcpy(record + 4, &count, 4);
-                return;
-            }
+        const auto [entry, inserted] = table_.find_or_insert(
+            hash,
+            [&](std::uint32_t e) { return same_bytes(record_word(records_.data() + e - 1), word); },
+            [&] { return insert(position, word); });
+        if (inserted) {
+            if (table_.overfull()) grow();
+            return;
         }
+        char* const record = records_.data() + entry - 1;
+        const std::uint32_t count = load32(record + 4) + 1;
+        std::memcpy(record + 4, &count, 4);
     }
 
-    void insert(std::size_t slot, std::uint32_t position, std::string_view word) {
+    // The new record's entry.
+    std::uint32_t insert(std::uint32_t position, std::string_view word) {
         if (records_.size() + 13 + word.size() >= std::numeric_limits<std::uint32_t>::max())
             throw ShardOverflow();
-        slots_[slot] = static_cast<std::uint32_t>(records_.size() + 1);
+        const auto entry = static_cast<std::uint32_t>(records_.size() + 1);
         const std::uint32_t one = 1;
         records_.append(reinterpret_cast<const char*>(&position), 4);
         records_.append(reinterpret_cast<const char*>(&one), 4);
@@ -160,25 +157,23 @@ private:
             records_.append(reinterpret_cast<const char*>(&size), 4);
         }
         records_.append(word);
-        if (++distinct_ * 2 > slots_.size()) grow();
+        return entry;
     }
 
+    // The records put back in their order, reading the arena in turn.
     void grow() {
-        const std::size_t capacity = 2 * slots_.size();
-        slots_ = std::vector<std::uint32_t>();  // freed first: the records fill the new one
-        slots_ = populated_vector<std::vector<std::uint32_t>>(capacity, 1);
+        table_.grow_empty();
         for (std::size_t at = 0; at < records_.size();) {
             const std::string_view word = record_word(records_.data() + at);
-            std::size_t i = hash_word(word) & mask();
-            while (slots_[i] != 0) i = (i + 1) & mask();
-            slots_[i] = static_cast<std::uint32_t>(at + 1);
+            // The low half of the hash, as the words are handed over with.
+            table_.insert_new(static_cast<std::uint32_t>(hash_word(word)),
+                              static_cast<std::uint32_t>(at + 1));
             at = static_cast<std::size_t>(word.data() + word.size() - records_.data());
         }
     }
 
-    std::vector<std::uint32_t> slots_;  // record offset + 1; 0 is empty
+    ProbeTable<> table_;  // record offset + 1
     std::string records_;
-    std::size_t distinct_ = 0;
 };
 
 void PartHandout::hand_out(const WordList& list, std::size_t from, std::size_t to,

@@ -14,6 +14,7 @@
 #include "engine/file/text_codec.h"
 #include "engine/support/huge_pages.h"
 #include "engine/support/parallel_tasks.h"
+#include "engine/support/probe_table.h"
 #include "engine/support/word_hash.h"
 
 namespace tessary {
@@ -36,61 +37,68 @@ CountedWords compacted(CountedWords counted) {
     return tight;
 }
 
-// The reference's keys in an open-addressing table of indices, at most half full; equal keys
-// (spellings that lower-case alike) share the index of the first of them, their group.
+// The reference's keys in a probe table of indices plus one; equal keys (spellings that
+// lower-case alike) share the index of the first of them, their group.
 class KeyTable {
 public:
-    explicit KeyTable(const WordList& keys) : keys_(keys) {
-        std::size_t capacity = 16;
-        while (capacity < keys.size() * 2) capacity *= 2;
-        slots_.assign(capacity, 0);
+    explicit KeyTable(const WordList& keys) : keys_(keys), table_(keys.size()) {
         group_.resize(keys.size());
-        for (std::size_t j = 0; j < keys.size(); ++j) group_[j] = insert(keys[j], j);
+        for (std::size_t j = 0; j < keys.size(); ++j) {
+            const std::string_view key = keys[j];
+            group_[j] = table_
+                            .find_or_insert(
+                                hash_word(key), [&](std::uint32_t e) { return keys[e - 1] == key; },
+                                [&] { return static_cast<std::uint32_t>(j + 1); })
+                            .first -
+                        1;
+        }
+    }
+
+    // Keys known to be distinct, each its own group, put in by parts at once.
+    struct Distinct {};
+    KeyTable(const WordList& keys, Distinct) : keys_(keys) {
+        constexpr std::size_t kKeysPerPart = std::size_t{1} << 15;
+        const std::size_t parts = parts_for(keys.size(), kKeysPerPart);
+        table_.reset(keys.size(), static_cast<unsigned>(parts));
+        const std::vector<std::size_t> bounds = block_bounds(keys.size(), parts, 64);
+        run_tasks(parts, [&](std::size_t p) {
+            keys.for_each_between(
+                bounds[p], bounds[p + 1], [&](std::size_t j, std::string_view key) {
+                    table_.insert_new_shared(hash_word(key), static_cast<std::uint32_t>(j + 1));
+                });
+        });
     }
 
     static constexpr std::uint32_t kMissing = std::numeric_limits<std::uint32_t>::max();
 
-    std::uint32_t group_of(std::size_t j) const noexcept { return group_[j]; }
+    std::uint32_t group_of(std::size_t j) const noexcept {
+        return group_.empty() ? static_cast<std::uint32_t>(j) : group_[j];
+    }
 
-    void prefetch(std::uint64_t hash) const noexcept { __builtin_prefetch(&slots_[hash & mask()]); }
+    void prefetch(std::uint64_t hash) const noexcept { table_.prefetch(hash); }
 
     // Fetches where the key in the first slot probed for `hash` lies, once that slot arrived.
     void prefetch_key_bounds(std::uint64_t hash) const noexcept {
-        const std::uint32_t slot = slots_[hash & mask()];
-        if (slot != 0) keys_.prefetch_bounds(slot - 1);
+        const std::uint32_t entry = table_.home_entry(hash);
+        if (entry != ProbeTable<>::kEmpty) keys_.prefetch_bounds(entry - 1);
     }
 
     // Fetches that key's bytes, once its bounds arrived.
     void prefetch_key(std::uint64_t hash) const noexcept {
-        const std::uint32_t slot = slots_[hash & mask()];
-        if (slot != 0) __builtin_prefetch(keys_[slot - 1].data());
+        const std::uint32_t entry = table_.home_entry(hash);
+        if (entry != ProbeTable<>::kEmpty) __builtin_prefetch(keys_[entry - 1].data());
     }
 
     // The group of `key`, or kMissing.
     std::uint32_t find(std::string_view key, std::uint64_t hash) const noexcept {
-        for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
-            const std::uint32_t slot = slots_[i];
-            if (slot == 0) return kMissing;
-            if (keys_[slot - 1] == key) return slot - 1;
-        }
+        const std::uint32_t entry =
+            table_.find(hash, [&](std::uint32_t e) { return keys_[e - 1] == key; });
+        return entry == ProbeTable<>::kEmpty ? kMissing : entry - 1;
     }
 
 private:
-    std::size_t mask() const noexcept { return slots_.size() - 1; }
-
-    std::uint32_t insert(std::string_view key, std::size_t j) {
-        for (std::size_t i = hash_word(key) & mask();; i = (i + 1) & mask()) {
-            const std::uint32_t slot = slots_[i];
-            if (slot == 0) {
-                slots_[i] = static_cast<std::uint32_t>(j + 1);
-                return static_cast<std::uint32_t>(j);
-            }
-            if (keys_[slot - 1] == key) return slot - 1;
-        }
-    }
-
     const WordList& keys_;
-    std::vector<std::uint32_t> slots_;  // key index + 1; 0 is empty
+    ProbeTable<> table_;  // key index + 1
     std::vector<std::uint32_t> group_;
 };
 
@@ -126,26 +134,38 @@ ComparedPart part_of(const CountedWords& side, const std::vector<std::uint8_t>& 
 bool find_here_words(const WordList& here_keys, const KeyTable& table,
                      std::vector<std::uint8_t>& found, std::vector<std::uint8_t>& group_found,
                      const std::atomic<bool>* stop) {
-    // Lookups in batches whose slots are fetched first, so their cache misses overlap.
+    // Lookups in parts at once, each in batches whose slots are fetched first, so their cache
+    // misses overlap.
     constexpr std::size_t kBatch = 64;
     constexpr std::size_t kStopCheck = std::size_t{1} << 16;
-    std::array<std::uint64_t, kBatch> hashes;
+    constexpr std::size_t kKeysPerPart = std::size_t{1} << 15;
     found.assign(here_keys.size(), 0);
-    for (std::size_t begin = 0; begin < here_keys.size(); begin += kBatch) {
-        if (stop != nullptr && begin % kStopCheck == 0 && stop->load()) return false;
-        const std::size_t n = std::min(kBatch, here_keys.size() - begin);
-        for (std::size_t j = 0; j < n; ++j) {
-            hashes[j] = hash_word(here_keys[begin + j]);
-            table.prefetch(hashes[j]);
+    const std::size_t parts = parts_for(here_keys.size(), kKeysPerPart);
+    const std::vector<std::size_t> bounds = block_bounds(here_keys.size(), parts, kStopCheck);
+    std::atomic<bool> stopped{false};
+    run_tasks(parts, [&](std::size_t p) {
+        std::array<std::uint64_t, kBatch> hashes;
+        for (std::size_t begin = bounds[p]; begin < bounds[p + 1]; begin += kBatch) {
+            if (stop != nullptr && begin % kStopCheck == 0 && stop->load()) {
+                stopped = true;
+                return;
+            }
+            const std::size_t n = std::min(kBatch, bounds[p + 1] - begin);
+            for (std::size_t j = 0; j < n; ++j) {
+                hashes[j] = hash_word(here_keys[begin + j]);
+                table.prefetch(hashes[j]);
+            }
+            for (std::size_t j = 0; j < n; ++j) {
+                const std::uint32_t group = table.find(here_keys[begin + j], hashes[j]);
+                if (group == KeyTable::kMissing) continue;
+                found[begin + j] = 1;
+                // Several parts may find one group.
+                std::atomic_ref<std::uint8_t>(group_found[group])
+                    .store(1, std::memory_order_relaxed);
+            }
         }
-        for (std::size_t j = 0; j < n; ++j) {
-            const std::uint32_t group = table.find(here_keys[begin + j], hashes[j]);
-            if (group == KeyTable::kMissing) continue;
-            found[begin + j] = 1;
-            group_found[group] = 1;
-        }
-    }
-    return true;
+    });
+    return !stopped;
 }
 
 }  // namespace
@@ -194,7 +214,7 @@ EditStep remove_distinct_words(WordList& list, const WordList& words) {
     EditStep step;
     step.kind = EditStep::Kind::Remove;
     if (words.empty()) return step;
-    const KeyTable table(words);
+    const KeyTable table(words, KeyTable::Distinct{});
     constexpr std::size_t kEntriesPerPart = std::size_t{1} << 16;
     const std::size_t parts = parts_for(list.size(), kEntriesPerPart);
     const std::vector<std::size_t> stretches = block_bounds(list.size(), parts, 64);
@@ -280,7 +300,9 @@ ListComparison compare_lists(const CountedWords& here, const CountedWords& there
     const WordList& there_keys = match_case ? there.words : there_lowered;
     const WordList& here_keys = match_case ? here.words : here_lowered;
 
-    const KeyTable table(there_keys);
+    // Counted words are distinct: with Match Case every key is its own group.
+    const KeyTable table =
+        match_case ? KeyTable(there_keys, KeyTable::Distinct{}) : KeyTable(there_keys);
     std::vector<std::uint8_t> here_found;
     std::vector<std::uint8_t> group_found(there_keys.size(), 0);
     if (!find_here_words(here_keys, table, here_found, group_found, stop)) return {};
