@@ -60,7 +60,7 @@ std::size_t shard_of(std::uint64_t hash, std::size_t shards) noexcept {
     return static_cast<std::size_t>(((hash >> 32) * shards) >> 32);
 }
 
-// A shard whose records pass 4 GiB: the list is counted on one thread instead.
+// A shard whose records pass 4 GiB: the count gives up, and its caller counts on one thread.
 struct ShardOverflow : std::exception {};
 
 // The distinct words of one shard in first-occurrence order, each as one record in a byte
@@ -313,7 +313,8 @@ bool fits_count_in_parts(const WordList& words) noexcept {
     return words.size() < std::numeric_limits<std::uint32_t>::max();
 }
 
-CountedWords count_in_parts(const WordList& list, unsigned parts, std::size_t round_words) {
+std::optional<CountedWords> count_in_parts(const WordList& list, unsigned parts,
+                                           std::size_t round_words) {
     parts = std::max(1U, parts);
     // A guess at the distinct words that keeps regrowth of the tables rare for natural text.
     const std::size_t expected = std::min<std::size_t>(list.size() / 8, std::size_t{1} << 21);
@@ -323,7 +324,7 @@ CountedWords count_in_parts(const WordList& list, unsigned parts, std::size_t ro
     try {
         count_rounds(list, shards, round_words == 0 ? round_words_for(list.size()) : round_words);
     } catch (const ShardOverflow&) {
-        return count_words(list, 1);
+        return std::nullopt;
     }
     FirstPositions marks(list.size(), parts);
     run_tasks(parts, [&](std::size_t s) {

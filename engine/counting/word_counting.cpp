@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -204,7 +205,11 @@ CountedWords count_words(const WordList& words) {
 }
 
 CountedWords count_words(const WordList& words, unsigned threads) {
-    if (threads > 1 && fits_count_in_parts(words)) return count_in_parts(words, threads);
+    // The one place that chooses between the two counts, and falls back to one thread.
+    if (threads > 1 && fits_count_in_parts(words)) {
+        if (std::optional<CountedWords> counted = count_in_parts(words, threads))
+            return std::move(*counted);
+    }
     // A guess that keeps regrowth of the slots rare for natural text.
     DistinctCounter counter(words.size() / 8, words.size(), words.byte_size());
     std::array<std::string_view, kBatch> batch;
