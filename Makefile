@@ -5,7 +5,7 @@ PRESETS := dev ci asan tsan fuzz
 build_dir = $(if $(filter dev,$(1)),build,build-$(1))
 BUILD_DIR := $(call build_dir,$(PRESET))
 
-.PHONY: deps configure build run test test-asan test-tsan bench fuzz package check-format clean
+.PHONY: deps configure build run test test-asan test-tsan bench fuzz package check-format lint clean
 
 deps:
 	./scripts/install_deps.sh
@@ -51,6 +51,10 @@ bench: configure
 # Every tracked C++ file against .clang-format; lists the files that differ.
 check-format: deps
 	./scripts/check_format.sh
+
+# clang-tidy with the checks of .clang-tidy over every C++ source; any finding fails.
+lint: build
+	./scripts/lint.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(foreach preset,$(PRESETS),$(call build_dir,$(preset)))

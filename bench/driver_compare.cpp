@@ -1,7 +1,6 @@
 // The driver's comparison with a second list (see driver_compare.h).
 #include "bench/driver_compare.h"
 
-#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
@@ -21,16 +20,6 @@ std::optional<CompareAction> action_from_name(std::string_view name) {
     return std::nullopt;
 }
 
-template <typename Step>
-auto timed(std::string_view name, const StageReport& report, Step&& step) {
-    const auto start = std::chrono::steady_clock::now();
-    auto result = step();
-    const std::chrono::duration<double, std::milli> elapsed =
-        std::chrono::steady_clock::now() - start;
-    report(name, elapsed.count());
-    return result;
-}
-
 void print_summary(const ListComparison& c) {
     std::printf("#compare only-here %zu %" PRIu64 "\n", c.only_here.distinct(),
                 c.only_here.occurrences);
@@ -38,29 +27,6 @@ void print_summary(const ListComparison& c) {
                 c.both.occurrences, c.both_there_distinct, c.both_there_occurrences);
     std::printf("#compare only-there %zu %" PRIu64 "\n", c.only_there.distinct(),
                 c.only_there.occurrences);
-}
-
-// The action with its refresh, timed; when asked, then its undo, timed, and the action again.
-void run_action(CompareAction action, const ListComparison& comparison, bool time_undo,
-                WordList& stored, WordTableCache& cache, const std::function<void()>& refresh,
-                const StageReport& report) {
-    const std::string name(compare_action_name(action));
-    const EditStep step = timed(name, report, [&] {
-        EditStep done = apply_compare_action(stored, comparison, action);
-        cache.stored_edited(done, false);
-        refresh();
-        return done;
-    });
-    if (!time_undo) return;
-    timed(name + "-undo", report, [&] {
-        undo_step(stored, step);
-        cache.stored_edited(step, true);
-        refresh();
-        return 0;
-    });
-    redo_step(stored, step);
-    cache.stored_edited(step, false);
-    refresh();
 }
 
 }  // namespace
@@ -119,8 +85,14 @@ bool run_comparison(const CompareOptions& options, WordList& stored, WordTableCa
     });
     reference = CountedWords();
     if (options.summary) print_summary(comparison);
-    if (options.action)
-        run_action(*options.action, comparison, options.time_undo, stored, cache, refresh, report);
+    if (options.action) {
+        const CompareAction action = *options.action;
+        const auto edit = [&] { return apply_compare_action(stored, comparison, action); };
+        if (options.time_undo)
+            time_edit_and_undo(compare_action_name(action), edit, stored, cache, refresh, report);
+        else
+            time_edit(compare_action_name(action), edit, cache, refresh, report);
+    }
     return true;
 }
 

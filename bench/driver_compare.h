@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "bench/driver_stages.h"
 #include "engine/inspect/list_comparison.h"
 #include "engine/stored/word_list.h"
 #include "engine/table/word_table_cache.h"
@@ -32,8 +33,6 @@ bool parse_compare_option(std::string_view arg, const std::function<std::string_
 
 // Throws std::invalid_argument when an option of the comparison comes without --compare.
 void check_compare_options(const CompareOptions& options);
-
-using StageReport = std::function<void(std::string_view name, double milliseconds)>;
 
 // Reads the reference, compares the stored list of the cache's last refresh with it and
 // applies the action to `stored`, calling `refresh` after each change of it. With

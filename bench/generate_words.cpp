@@ -8,10 +8,16 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "bench/word_generator.h"
 
 namespace {
+
+// The system's text for `error`; unlike strerror, safe on any thread.
+std::string error_text(int error) {
+    return std::error_code(error, std::generic_category()).message();
+}
 
 constexpr const char* usage_text =
     "usage: generate_words [--words N] [--vocabulary V] [--exponent S] [--seed N]\n"
@@ -86,13 +92,14 @@ int main(int argc, char** argv) {
     }
     std::FILE* out = args.output.empty() ? stdout : std::fopen(args.output.c_str(), "wb");
     if (out == nullptr) {
-        std::fprintf(stderr, "generate_words: %s: %s\n", args.output.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "generate_words: %s: %s\n", args.output.c_str(),
+                     error_text(errno).c_str());
         return 1;
     }
     try {
         tessary::bench::generate_word_list(args.options, [&](std::string_view chunk) {
             if (std::fwrite(chunk.data(), 1, chunk.size(), out) != chunk.size()) {
-                throw std::runtime_error(std::strerror(errno));
+                throw std::runtime_error(error_text(errno).c_str());
             }
         });
     } catch (const std::exception& e) {
@@ -100,7 +107,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (std::fclose(out) != 0) {
-        std::fprintf(stderr, "generate_words: %s\n", std::strerror(errno));
+        std::fprintf(stderr, "generate_words: %s\n", error_text(errno).c_str());
         return 1;
     }
     return 0;

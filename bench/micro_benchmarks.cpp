@@ -15,6 +15,8 @@
 #include "engine/counting/word_counting.h"
 #include "engine/file/csv_format.h"
 #include "engine/file/word_list_file.h"
+#include "engine/inspect/pattern_replace.h"
+#include "engine/inspect/word_pattern.h"
 #include "engine/orders/word_orders.h"
 #include "engine/orders/word_sort_key.h"
 #include "engine/rules/word_table.h"
@@ -383,6 +385,34 @@ void BM_cmp_items_words(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(words.size() - 1));
 }
 BENCHMARK(BM_cmp_items_words)->Arg(1)->Arg(0)->ArgName("ascii");
+
+// ---- replace by pattern ----
+
+// One matcher over the vocabulary, every match of a vowel replaced. Argument 0: 1 for ASCII
+// words (the widening and narrowing copies), 0 for words holding other characters (ICU's).
+void BM_pattern_replace_all(benchmark::State& state) {
+    const std::vector<std::string> words = vocabulary_words(small_list, state.range(0) != 0);
+    const WordPattern pattern("[aeiou]", false);
+    PatternMatcher matcher = pattern.matcher();
+    std::string out;
+    for (auto _ : state) {
+        for (const std::string& word : words)
+            benchmark::DoNotOptimize(matcher.replace_all(word, "<$0>", out));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(words.size()));
+}
+BENCHMARK(BM_pattern_replace_all)->Arg(1)->Arg(0)->ArgName("ascii");
+
+// The preview of a replace that changes about a tenth of the table's words, in parts.
+void BM_preview_replace(benchmark::State& state) {
+    const auto& stored = sample_list(state.range(0));
+    WordTableCache cache;
+    const WordTable table = cache.refresh(stored, AlterOptions{}, ViewOptions{}, word_asc);
+    const WordPattern pattern("ing$|ed$|s$|y$|er$", false);
+    for (auto _ : state) benchmark::DoNotOptimize(preview_replace(table, pattern, ""));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(table.row_count()));
+}
+BENCHMARK(BM_preview_replace)->Apply(list_sizes);
 
 }  // namespace
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/statistics_charts.h"
-#include "ui/statistics_window.h"
-#include "ui/tessary_analyzer.h"
+#include "ui/main_window/tessary_analyzer.h"
+#include "ui/tools/statistics/statistics_charts.h"
+#include "ui/tools/statistics/statistics_window.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "bench/driver_compare.h"
+#include "bench/driver_replace.h"
 #include "bench/driver_similar.h"
 #include "bench/driver_stats.h"
 #include "bench/read_failure_name.h"
@@ -38,6 +39,8 @@ constexpr const char* usage_text =
     "                     [--compare OTHER [--compare-match-case]\n"
     "                     [--compare-action remove-found|keep-found|add-missing]\n"
     "                     [--compare-summary]]\n"
+    "                     [--replace PATTERN REPLACEMENT [--replace-match-case]\n"
+    "                     [--replace-summary]]\n"
     "\n"
     "Reads FILE (the clean-up question answered No) and prints '#cleanup BLANKS TABS', one\n"
     "line 'word<TAB>length<TAB>count' per table row in table order (the first N with --rows),\n"
@@ -103,6 +106,7 @@ struct DriverOptions {
     std::optional<SimilarKind> similar;
     bool help = false;
     bench::CompareOptions compare;
+    bench::ReplaceOptions replace;
 };
 
 CategoryFilter parse_filter(std::string_view text) {
@@ -182,6 +186,7 @@ DriverOptions parse_arguments(int argc, char** argv) {
         } else if (arg == "--times") {
             o.times = true;
         } else if (compare_option(arg, value, o.compare)) {
+        } else if (bench::parse_replace_option(arg, value, o.replace)) {
         } else if (arg == "--stats") {
             o.stats = true;
         } else if (arg.starts_with("--") || have_path) {
@@ -194,6 +199,7 @@ DriverOptions parse_arguments(int argc, char** argv) {
     if (!have_path && !o.help) throw UsageError("no FILE given");
     try {
         bench::check_compare_options(o.compare);
+        bench::check_replace_options(o.replace);
     } catch (const std::invalid_argument& e) {
         throw UsageError(e.what());
     }
@@ -456,12 +462,15 @@ int run(const DriverOptions& o) {
     WordTableCache cache;
     WordTable table = o.times ? timed_refresh(cache, stored, o, timer)
                               : cache.refresh(stored, o.alter, o.view, o.sort);
-    if (!o.compare.path.empty()) {
-        // The comparison's action edits the stored list before the table is printed or saved.
-        const auto refresh = [&] { table = cache.refresh(stored, o.alter, o.view, o.sort); };
-        const auto report = [&](std::string_view name, double ms) { timer.report(name, ms); };
-        if (!bench::run_comparison(o.compare, *stored, cache, refresh, report)) return 1;
-    }
+    // The comparison's action and the replace edit the stored list before the table is
+    // printed or saved.
+    const auto refresh = [&] { table = cache.refresh(stored, o.alter, o.view, o.sort); };
+    const auto report = [&](std::string_view name, double ms) { timer.report(name, ms); };
+    if (!o.compare.path.empty() &&
+        !bench::run_comparison(o.compare, *stored, cache, refresh, report))
+        return 1;
+    if (o.replace.pattern && !bench::run_replace(o.replace, *stored, cache, table, refresh, report))
+        return 1;
     if (o.similar) return print_similar(o, cache, stored, table, timer) ? 0 : 1;
     // Kept before the timed interactions below, which replace the cache's working list.
     const std::shared_ptr<const WordList> working = cache.working_list();
@@ -498,7 +507,8 @@ int run(const DriverOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::setlocale(LC_ALL, "");  // the platform's encoding, as the window uses it
+    // The platform's encoding, as the window uses it; no other thread runs yet.
+    std::setlocale(LC_ALL, "");  // NOLINT(concurrency-mt-unsafe)
     DriverOptions options;
     try {
         options = parse_arguments(argc, argv);
@@ -509,6 +519,7 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::fputs(usage_text, stdout);
         std::fputs(bench::compare_usage_text, stdout);
+        std::fputs(bench::replace_usage_text, stdout);
         return 0;
     }
     try {

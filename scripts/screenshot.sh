@@ -2,10 +2,13 @@
 # Starts the analyzer under Xvfb, optionally opens a word list through the open-file dialog
 # (and optionally shows the word prompt over the window), and writes a PNG of the screen.
 #
-#   scripts/screenshot.sh [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-k KEY] [-p] [-s] [-w] OUTPUT.png
+#   scripts/screenshot.sh [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-k KEY [-t TEXT]] [-p] [-s] [-w]
+#                         OUTPUT.png
 #     -b  the executable (default: build/ui/tessary_analyzer)
 #     -k  after opening, press KEY in the main window (F7, F8 or F9 open an Inspect tool) and
 #         wait for the tool's window to settle
+#     -t  then type TEXT into the tool's window, as keystrokes into the field that has the focus
+#         (a TAB moves to the next one)
 #     -l  a word list to open through the open-file dialog
 #     -c  after opening, press F8 for "Compare Lists" and choose REFERENCE through its
 #         "Choose List" button
@@ -26,20 +29,22 @@ only_window=false
 select_rows=false
 compare_with=""
 tool_key=""
-while getopts "b:l:c:k:psw" option; do
+tool_text=""
+while getopts "b:l:c:k:t:psw" option; do
   case $option in
     b) binary=$OPTARG ;;
     l) word_list=$(realpath "$OPTARG") ;;
     c) compare_with=$(realpath "$OPTARG") ;;
     k) tool_key=$OPTARG ;;
+    t) tool_text=$OPTARG ;;
     p) show_prompt=true ;;
     s) select_rows=true ;;
     w) only_window=true ;;
-    *) echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-k KEY] [-p] [-s] [-w] OUTPUT.png" >&2; exit 2 ;;
+    *) echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-k KEY [-t TEXT]] [-p] [-s] [-w] OUTPUT.png" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-[[ $# -eq 1 ]] || { echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-k KEY] [-p] [-s] [-w] OUTPUT.png" >&2; exit 2; }
+[[ $# -eq 1 ]] || { echo "usage: $0 [-b BINARY] [-l WORD_LIST] [-c REFERENCE] [-k KEY [-t TEXT]] [-p] [-s] [-w] OUTPUT.png" >&2; exit 2; }
 output=$(realpath -m "$1")
 
 arial=$(fc-match Arial)
@@ -93,6 +98,10 @@ fi
 if [[ -n $tool_key ]]; then
   xdotool windowfocus --sync "$window" key "$tool_key"
   sleep "${TOOL_WAIT:-3}"
+  if [[ -n $tool_text ]]; then
+    xdotool type --delay 20 "$tool_text"
+    sleep 1
+  fi
 fi
 if $only_window; then import -window "$window" "$output"; else import -window root "$output"; fi
 echo "wrote $output"

@@ -112,6 +112,7 @@ EditStep replace_entries(WordList& list, const std::vector<Replacement>& replace
 }
 
 void undo_step(WordList& list, const EditStep& step) {
+    for (auto next = step.then.rbegin(); next != step.then.rend(); ++next) undo_step(list, *next);
     switch (step.kind) {
         case EditStep::Kind::Append:
             take_back_last(list, step.new_words.size());
@@ -129,14 +130,15 @@ void redo_step(WordList& list, const EditStep& step) {
     switch (step.kind) {
         case EditStep::Kind::Append:
             append_all(list, step.new_words);
-            return;
+            break;
         case EditStep::Kind::Remove:
             list.erase(step.positions);
-            return;
+            break;
         case EditStep::Kind::Replace:
             list.replace(step.positions, new_words_of(step));
-            return;
+            break;
     }
+    for (const EditStep& next : step.then) redo_step(list, next);
 }
 
 void EditHistory::record(EditStep step) {

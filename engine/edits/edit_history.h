@@ -31,8 +31,20 @@ struct EditStep {
     WordList old_words;
     std::vector<std::uint32_t> old_word_of;
 
-    // False for a remove or replace that found nothing to change, and an append of no word.
+    // Steps that the same command did right after this one, in order. They are one step of
+    // the history: undo takes them back (the last first) before this one, redo does them again
+    // after it.
+    std::vector<EditStep> then;
+
+    // False for a remove or replace that found nothing to change, and an append of no word,
+    // when no step after it changes anything either.
     bool changes_list() const noexcept {
+        for (const EditStep& next : then)
+            if (next.changes_list()) return true;
+        return changes_list_itself();
+    }
+    // The same, for this step alone.
+    bool changes_list_itself() const noexcept {
         return kind == Kind::Append ? !new_words.empty() : !positions.empty();
     }
     std::string_view old_word_at(std::size_t i) const noexcept {

@@ -72,7 +72,7 @@ bool convert(UConverter* target, UConverter* source, std::string_view input, std
         UErrorCode status = U_ZERO_ERROR;
         ucnv_convertEx(target, source, &out_pos, out.data() + out.size(), &in,
                        input.data() + input.size(), pivot.data(), &pivot_source, &pivot_target,
-                       pivot.data() + pivot.size(), reset, true, &status);
+                       pivot.data() + pivot.size(), static_cast<UBool>(reset), 1, &status);
         reset = false;
         const auto used = static_cast<std::size_t>(out_pos - out.data());
         if (status == U_BUFFER_OVERFLOW_ERROR) {
@@ -118,7 +118,8 @@ std::string describe_unencodable(UConverter* target) {
 }  // namespace
 
 std::string platform_codeset() {
-    const char* codeset = nl_langinfo(CODESET);
+    // Read while no thread changes the locale: it is set once, at start-up.
+    const char* codeset = nl_langinfo(CODESET);  // NOLINT(concurrency-mt-unsafe)
     if (codeset == nullptr || *codeset == '\0' || is_utf8_codeset(codeset)) return "UTF-8";
     return codeset;
 }

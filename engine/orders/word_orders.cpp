@@ -392,8 +392,9 @@ std::vector<std::uint32_t> descending_from(const std::vector<std::uint32_t>& asc
     while (group_end > 0) {
         std::size_t group_begin = group_end - 1;
         while (group_begin > 0 && tied_with_previous[group_begin]) --group_begin;
-        descending.insert(descending.end(), ascending.begin() + group_begin,
-                          ascending.begin() + group_end);
+        descending.insert(descending.end(),
+                          ascending.begin() + static_cast<std::ptrdiff_t>(group_begin),
+                          ascending.begin() + static_cast<std::ptrdiff_t>(group_end));
         group_end = group_begin;
     }
     return descending;

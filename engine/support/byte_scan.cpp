@@ -85,7 +85,7 @@ std::size_t count_field_separators(std::string_view text) noexcept {
     while (n - i >= 17) {
         // Byte counters that cannot overflow within 255 blocks, then summed.
         __m128i counters = _mm_setzero_si128();
-        const std::size_t end = std::min(n, i + 16 * 255);
+        const std::size_t end = std::min(n, i + std::size_t{16} * 255);
         for (; end - i >= 17; i += 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
             const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));

@@ -96,7 +96,8 @@ std::vector<GroupFolder> bounding_groups(const std::string& root, std::string_vi
         std::string relative = hierarchy.group;
         if (hierarchy.mount_root != "/" && relative.starts_with(hierarchy.mount_root))
             relative.erase(0, hierarchy.mount_root.size());
-        std::string dir = root + hierarchy.mount_point + relative;
+        std::string dir = root + hierarchy.mount_point;
+        dir += relative;
         const std::string top = root + hierarchy.mount_point;
         while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
         for (;;) {

@@ -474,8 +474,20 @@ WordTable WordTableCache::refresh(const std::shared_ptr<const WordList>& stored,
 }
 
 void WordTableCache::stored_edited(const EditStep& step, bool undone) {
+    // The steps after it were done after it and are taken back before it.
+    if (undone) {
+        for (auto next = step.then.rbegin(); next != step.then.rend(); ++next)
+            stored_edited(*next, true);
+    }
+    stored_edited_alone(step, undone);
+    if (!undone) {
+        for (const EditStep& next : step.then) stored_edited(next, false);
+    }
+}
+
+void WordTableCache::stored_edited_alone(const EditStep& step, bool undone) {
     State& state = *state_;
-    if (!state.unaltered || !step.changes_list()) return;
+    if (!state.unaltered || !step.changes_list_itself()) return;
     ++state.stored_generation;
     try {
         if (!state.follow_step(step, undone)) state.forget();

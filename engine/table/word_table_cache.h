@@ -32,6 +32,7 @@ public:
         return {w, code_point_length(w), counted_->counts[(*order_)[i]]};
     }
     std::string_view word(std::size_t i) const noexcept { return counted_->words[(*order_)[i]]; }
+    std::uint64_t count(std::size_t i) const noexcept { return counted_->counts[(*order_)[i]]; }
     // Row i's place among the table's distinct words in first-occurrence order.
     std::uint32_t first_occurrence(std::size_t i) const noexcept { return (*order_)[i]; }
     // Hints that row i will be read soon. A walk over many rows in display order jumps around
@@ -96,6 +97,9 @@ public:
     std::uint64_t stored_generation() const noexcept;
 
 private:
+    // stored_edited for `step` without the steps after it.
+    void stored_edited_alone(const EditStep& step, bool undone);
+
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -5,13 +5,19 @@
 set -u
 driver=$1 input=$2 expected=$3 expected_exit=$4 expected_written=$5
 shift 5
+# CMake drops empty arguments from a test's command: an empty one comes as the word EMPTY_ARG.
+args=()
+for arg in "$@"; do
+  [[ $arg == EMPTY_ARG ]] && arg=""
+  args+=("$arg")
+done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 write_args=()
 [[ -n $expected_written ]] && write_args=(--write "$work/written.csv")
 
-"$driver" "$input" "$@" "${write_args[@]}" >"$work/stdout"
+"$driver" "$input" "${args[@]}" "${write_args[@]}" >"$work/stdout"
 status=$?
 
 failed=0

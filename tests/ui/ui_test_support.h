@@ -21,7 +21,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/tessary_analyzer.h"
+#include "ui/main_window/tessary_analyzer.h"
 
 namespace tessary::test {
 
@@ -122,6 +122,18 @@ inline QString write_file(const QTemporaryDir& dir, const QString& name, const Q
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
     return path;
+}
+
+// Each row of a model as its cells joined by "|".
+inline QStringList model_lines(const QAbstractItemModel& model) {
+    QStringList lines;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model.columnCount(); ++column)
+            cells << model.index(row, column).data().toString();
+        lines << cells.join('|');
+    }
+    return lines;
 }
 
 // The stored list of the window, word by word.

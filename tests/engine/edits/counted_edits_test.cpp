@@ -11,7 +11,7 @@
 namespace tessary {
 namespace {
 
-CountedEdit edit_of(std::vector<std::uint32_t> removed, std::vector<std::uint32_t> added) {
+CountedEdit edit_of(std::vector<std::uint32_t> removed, const std::vector<std::uint32_t>& added) {
     CountedEdit edit;
     edit.removed = std::move(removed);
     for (std::uint32_t index : added) edit.added.push_back({index, "w" + std::to_string(index), 1});

@@ -128,6 +128,28 @@ TEST(EditHistory, ManyWordsInOneStep) {
     EXPECT_EQ(list.size(), 11u);
 }
 
+// Steps joined by `then` are one step of the history: undone the last first, redone in order,
+// and a step that changes nothing itself still changes the list through those after it.
+TEST(EditHistory, JoinedStepsAreOneStep) {
+    WordList list = kStart;  // pear apple Pear pear "" plum apple fig
+    EditHistory history;
+    EditStep step = remove_entries(list, {"missing"});
+    step.then.push_back(remove_entries(list, {"pear"}));
+    step.then.push_back(replace_entries(list, {"apple"}, "pear"));
+    step.then.push_back(append_entry(list, "kiwi"));
+    const WordList after{"pear", "Pear", "", "plum", "pear", "fig", "kiwi"};
+    ASSERT_EQ(list, after);
+    EXPECT_FALSE(step.changes_list_itself());
+    EXPECT_TRUE(step.changes_list());
+    history.record(std::move(step));
+    ASSERT_NE(history.undo(list), nullptr);
+    EXPECT_EQ(list, kStart);
+    EXPECT_FALSE(history.can_undo());
+    ASSERT_NE(history.redo(list), nullptr);
+    EXPECT_EQ(list, after);
+    EXPECT_FALSE(history.can_redo());
+}
+
 TEST(EditHistory, NewEditDropsRedoAndTheSavedPointFollows) {
     WordList list = kStart;
     EditHistory history;

@@ -67,10 +67,11 @@ TEST(Codeset, AsciiAndUtf8NamesAreReadAsUtf8) {
 }
 
 TEST(Codeset, PlainCLocaleCountsAsUtf8) {
-    const std::string saved = std::setlocale(LC_ALL, nullptr);
-    ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
+    // The test switches the locale on purpose, with no other thread running.
+    const std::string saved = std::setlocale(LC_ALL, nullptr);  // NOLINT(concurrency-mt-unsafe)
+    ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);            // NOLINT(concurrency-mt-unsafe)
     const std::string codeset = platform_codeset();
-    std::setlocale(LC_ALL, saved.c_str());
+    std::setlocale(LC_ALL, saved.c_str());  // NOLINT(concurrency-mt-unsafe)
     EXPECT_EQ(codeset, "UTF-8");
 }
 

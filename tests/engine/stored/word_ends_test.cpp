@@ -49,7 +49,8 @@ TEST(WordEnds, ARoomFilledWithLowBitsEqualsPushedEnds) {
         std::uint32_t* room = filled.open_room(offsets.size() + 3);
         for (std::size_t i = 0; i < offsets.size(); ++i)
             room[i] = static_cast<std::uint32_t>(offsets[i]);
-        const std::vector<std::size_t> expected(offsets.begin(), offsets.begin() + kept);
+        const std::vector<std::size_t> expected(
+            offsets.begin(), offsets.begin() + static_cast<std::ptrdiff_t>(kept));
         filled.close_room(kept, kept == 0 ? 0 : expected.back());
         EXPECT_EQ(filled, from(expected));
         EXPECT_EQ(values(filled), expected);
