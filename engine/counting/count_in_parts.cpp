@@ -4,8 +4,8 @@
 // list order. Equal words always fall to the same shard, so a shard's distinct words come in
 // first-occurrence order with their whole counts, and no thread reads the whole list. The
 // shards' first positions are then marked in a bitmap of the list's positions: read in order,
-// its bits give the distinct words in first-occurrence order, and each stretch of it copies
-// its words into the result.
+// its bits give the distinct words in first-occurrence order. Its ranks place the shards'
+// counts; then, once the shards are freed, each stretch of it copies its words into the result.
 #include "engine/counting/count_in_parts.h"
 
 #include <malloc.h>
@@ -73,7 +73,15 @@ public:
     // touched there.
     void prepare(std::size_t expected_distinct, std::size_t expected_bytes) {
         table_.reset(std::max<std::size_t>(expected_distinct, 512), 1);
-        reserve_huge(records_, expected_bytes);
+        // Huge pages spare a large shard's lookups their TLB misses, but round its records up
+        // by as much as one more huge page: across many small shards, at the open's peak,
+        // that would cost more than it saves.
+        constexpr std::size_t kRecordGuess = 16;  // the header and a short word
+        constexpr std::size_t kHugeRecords = std::size_t{8} << 20;
+        if (expected_distinct * kRecordGuess >= kHugeRecords)
+            reserve_huge(records_, expected_bytes);
+        else
+            records_.reserve(expected_bytes);
     }
 
     // Counts the words handed over, in their order. A word's slot and where the word lies are
@@ -236,7 +244,25 @@ public:
 
     std::size_t blocks() const noexcept { return bits_.size(); }
     std::uint64_t block(std::size_t b) const noexcept { return bits_[b]; }
-    void set_rank(std::size_t b, std::uint32_t rank) noexcept { ranks_[b] = rank; }
+
+    // Sets every block's rank, in parts at once; gives the number of marked positions.
+    std::size_t rank_blocks(unsigned parts) {
+        const std::vector<std::size_t> bounds = block_bounds(bits_.size(), parts, 1);
+        std::vector<std::size_t> before(parts + 1, 0);
+        run_tasks(parts, [&](std::size_t p) {
+            for (std::size_t b = bounds[p]; b < bounds[p + 1]; ++b)
+                before[p + 1] += static_cast<std::size_t>(std::popcount(bits_[b]));
+        });
+        std::partial_sum(before.begin(), before.end(), before.begin());
+        run_tasks(parts, [&](std::size_t p) {
+            std::size_t rank = before[p];
+            for (std::size_t b = bounds[p]; b < bounds[p + 1]; ++b) {
+                ranks_[b] = static_cast<std::uint32_t>(rank);
+                rank += static_cast<std::size_t>(std::popcount(bits_[b]));
+            }
+        });
+        return before[parts];
+    }
 
     // The number of marked positions before `position`: a marked word's place in the result.
     std::size_t rank(std::uint32_t position) const noexcept {
@@ -261,11 +287,10 @@ void for_each_marked(const FirstPositions& marks, std::size_t from, std::size_t 
 }
 
 // The distinct words in first-occurrence order: each stretch of the bitmap first measures its
-// words, then copies them to its place in the arena and writes their ends, and the ranks that
-// place the counts.
+// words, then copies them to its place in the arena and writes their ends.
 // Like the one-thread count, the result reserves room for every word of the list (address
 // space, not memory), so that words an edit adds go in without moving the buffers.
-WordList ordered_words(const WordList& list, FirstPositions& marks, unsigned parts) {
+WordList ordered_words(const WordList& list, const FirstPositions& marks, unsigned parts) {
     const std::vector<std::size_t> blocks = block_bounds(marks.blocks(), parts, 1);
     std::vector<std::size_t> words(parts + 1, 0);
     std::vector<std::size_t> bytes(parts + 1, 0);
@@ -288,7 +313,6 @@ WordList ordered_words(const WordList& list, FirstPositions& marks, unsigned par
         std::size_t word = words[p];
         std::size_t at = bytes[p];
         for (std::size_t b = blocks[p]; b < blocks[p + 1]; ++b) {
-            marks.set_rank(b, static_cast<std::uint32_t>(word));
             for_each_marked(marks, b, b + 1, [&](std::uint32_t position) {
                 const std::string_view w = list[position];
                 std::memcpy(arena.data() + at, w.data(), w.size());
@@ -331,19 +355,20 @@ std::optional<CountedWords> count_in_parts(const WordList& list, unsigned parts,
         shards[s].drop_table();
         shards[s].for_each([&](std::uint32_t first, std::uint32_t) { marks.mark(first); });
     });
+    const std::size_t distinct = marks.rank_blocks(parts);
     CountedWords result;
-    result.words = ordered_words(list, marks, parts);
-    result.counts =
-        populated_vector<std::vector<std::uint64_t>>(result.words.size(), parts, list.size());
+    result.counts = populated_vector<std::vector<std::uint64_t>>(distinct, parts, list.size());
     run_tasks(parts, [&](std::size_t s) {
         shards[s].for_each([&](std::uint32_t first, std::uint32_t count) {
             result.counts[marks.rank(first)] = count;
         });
     });
+    // The shards go before the distinct words are copied out, so that the two never take
+    // memory at once: that moment was the open's peak. They went to the allocator's free
+    // lists, where nothing of the open reuses them; handed back, they add nothing to it.
     shards.clear();
-    // The shards went to the allocator's free lists, where nothing of the open reuses them;
-    // handed back, they no longer add to the open's peak.
     malloc_trim(0);
+    result.words = ordered_words(list, marks, parts);
     return result;
 }
 

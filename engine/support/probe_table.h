@@ -49,12 +49,22 @@ public:
     void reset(std::size_t entries, unsigned threads = 1) {
         // Below this a call to fault the pages in ahead costs more than the faults it saves.
         constexpr std::size_t kPopulatedBytes = std::size_t{1} << 20;
+        // Below this huge pages would round a table up by half or more (a table of 2 MiB
+        // rarely starts on a huge page, so it touches two of them), and the shards' many
+        // tables of a few megabytes are there at the open's peak.
+        constexpr std::size_t kHugePagedBytes = std::size_t{16} << 20;
         const std::size_t capacity = capacity_for(entries);
+        const std::size_t bytes = capacity * sizeof(Slot);
         slots_ = std::vector<Slot>();  // freed first: the new slots may take its memory
-        if (capacity * sizeof(Slot) < kPopulatedBytes)
-            slots_.assign(capacity, Slot{});
-        else
+        if (bytes >= kHugePagedBytes) {
             slots_ = populated_vector<std::vector<Slot>>(capacity, threads);
+        } else if (bytes >= kPopulatedBytes) {
+            slots_.reserve(capacity);
+            populate_pages(slots_.data(), bytes, threads);
+            slots_.resize(capacity);
+        } else {
+            slots_.assign(capacity, Slot{});
+        }
         size_ = 0;
     }
     // Frees the slots; the table is empty and must be reset before its next use.
