@@ -81,7 +81,9 @@ public:
         if (expected_distinct * kRecordGuess >= kHugeRecords)
             reserve_huge(records_, expected_bytes);
         else
-            records_.reserve(expected_bytes);
+            // Reserved as reserve_huge reserves: a buffer of another size moves the allocator's
+            // threshold for mapping fresh memory, and the edits after the open felt it.
+            records_.reserve(expected_bytes + kHugePageSlack);
     }
 
     // Counts the words handed over, in their order. A word's slot and where the word lies are
