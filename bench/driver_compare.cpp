@@ -68,7 +68,8 @@ void check_compare_options(const CompareOptions& options) {
 }
 
 bool run_comparison(const CompareOptions& options, WordList& stored, WordTableCache& cache,
-                    const std::function<void()>& refresh, const StageReport& report) {
+                    const std::function<void()>& refresh, const StageReport& report,
+                    std::unique_ptr<ReferenceWords>* lookup) {
     CountedWords reference;
     try {
         reference = timed("compare-read", report, [&] { return read_reference(options.path); });
@@ -83,6 +84,11 @@ bool run_comparison(const CompareOptions& options, WordList& stored, WordTableCa
         if (!here) throw std::logic_error("no table to compare");
         return compare_lists(*here, reference, options.match_case);
     });
+    if (lookup != nullptr) {
+        *lookup = timed("similar-reference", report, [&] {
+            return std::make_unique<ReferenceWords>(reference.words, options.match_case);
+        });
+    }
     reference = CountedWords();
     if (options.summary) print_summary(comparison);
     if (options.action) {

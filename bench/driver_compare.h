@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,9 +39,12 @@ void check_compare_options(const CompareOptions& options);
 // applies the action to `stored`, calling `refresh` after each change of it. With
 // `options.summary`, prints the three summary lines to standard output. Reports the stages
 // "compare-read", "compare", the action's name and, with `options.time_undo`, its undo
-// ("NAME-undo", after which the action is applied again, untimed). False, with '#compare-error
-// KIND' printed, when the reference cannot be read.
+// ("NAME-undo", after which the action is applied again, untimed). When `lookup` is given, it
+// receives the reference's words to look up as the comparison found them
+// ("similar-reference"), before the action. False, with '#compare-error KIND' printed, when the
+// reference cannot be read.
 bool run_comparison(const CompareOptions& options, WordList& stored, WordTableCache& cache,
-                    const std::function<void()>& refresh, const StageReport& report);
+                    const std::function<void()>& refresh, const StageReport& report,
+                    std::unique_ptr<ReferenceWords>* lookup = nullptr);
 
 }  // namespace tessary::bench

@@ -2,9 +2,11 @@
 #include "bench/driver_similar.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 namespace tessary {
@@ -49,19 +51,59 @@ void time_merge(const SimilarRun& run, WordTableCache& cache,
     run.report("similar-merge", milliseconds_since(start));
 }
 
-}  // namespace
-
 std::optional<SimilarKind> similar_kind_named(std::string_view name) {
     if (name == "letters") return SimilarKind::SameLetters;
     if (name == "slips") return SimilarKind::OneSlip;
     return std::nullopt;
 }
 
+std::size_t min_length_of(std::string_view text) {
+    std::size_t n = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (error != std::errc() || end != text.data() + text.size())
+        throw std::invalid_argument("--similar-min-length takes a number");
+    return n;
+}
+
+}  // namespace
+
+const char* const similar_usage_text =
+    "--similar-min-length N leaves words of fewer than N code points out of both kinds\n"
+    "(\"Shortest word\"; 1, everything, by default). --similar-skip-case leaves out of slips\n"
+    "the pairs whose words are equal after full lower-casing. With --compare OTHER (and\n"
+    "--compare-match-case as there), each finding's keep word is its word of highest count\n"
+    "that OTHER has, when OTHER has any; --times then adds 'similar-reference', the lookup of\n"
+    "OTHER built.\n";
+
+bool parse_similar_option(std::string_view arg, const std::function<std::string_view()>& value,
+                          SimilarOptions& options) {
+    if (arg == "--similar") {
+        options.kind = similar_kind_named(value());
+        if (!options.kind) throw std::invalid_argument("--similar takes letters or slips");
+    } else if (arg == "--similar-min-length") {
+        options.min_length = min_length_of(value());
+    } else if (arg == "--similar-skip-case") {
+        options.skip_case_pairs = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void check_similar_options(const SimilarOptions& options) {
+    if (!options.kind && (options.min_length != 1 || options.skip_case_pairs))
+        throw std::invalid_argument("the --similar- options need --similar letters|slips");
+}
+
 bool run_similar(const SimilarRun& run, WordTableCache& cache,
                  const std::shared_ptr<WordList>& stored, const WordTable& table) {
     const auto start = std::chrono::steady_clock::now();
     const SimilarFindings findings =
-        find_similar_words(table, run.kind, {.threads = similar_threads(table.row_count())});
+        find_similar_words(table, run.kind,
+                           {.threads = similar_threads(table.row_count()),
+                            .min_length = run.min_length,
+                            .skip_case_pairs = run.skip_case_pairs,
+                            .reference = run.reference});
     if (run.report) {
         run.report(run.kind == SimilarKind::SameLetters ? "similar-letters" : "similar-slips",
                    milliseconds_since(start));

@@ -1,6 +1,7 @@
 // The driver's --similar option: the Similar Words findings of the table, and their timings.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,11 +14,30 @@
 
 namespace tessary {
 
-// "letters" or "slips"; nothing for any other text.
-std::optional<SimilarKind> similar_kind_named(std::string_view name);
+// The --similar options: the kind, and the narrowing of "Shortest word" and "Skip pairs that
+// differ only in case".
+struct SimilarOptions {
+    std::optional<SimilarKind> kind;  // --similar letters|slips; nothing: no search
+    std::size_t min_length = 1;       // --similar-min-length N
+    bool skip_case_pairs = false;     // --similar-skip-case
+};
+
+// The usage text of the options below.
+extern const char* const similar_usage_text;
+
+// Takes `arg` when it is one of the options above, with `value` giving the argument after it;
+// false for any other argument. Throws std::invalid_argument for a bad value.
+bool parse_similar_option(std::string_view arg, const std::function<std::string_view()>& value,
+                          SimilarOptions& options);
+
+// Throws std::invalid_argument when a narrowing option comes without --similar.
+void check_similar_options(const SimilarOptions& options);
 
 struct SimilarRun {
     SimilarKind kind = SimilarKind::SameLetters;
+    std::size_t min_length = 1;
+    bool skip_case_pairs = false;
+    const ReferenceWords* reference = nullptr;  // the keep words it has come first
     AlterOptions alter;
     ViewOptions view;
     SortState sort;

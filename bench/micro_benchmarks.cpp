@@ -16,6 +16,7 @@
 #include "engine/file/csv_format.h"
 #include "engine/file/word_list_file.h"
 #include "engine/inspect/pattern_replace.h"
+#include "engine/inspect/similar_words.h"
 #include "engine/inspect/word_pattern.h"
 #include "engine/orders/word_orders.h"
 #include "engine/orders/word_sort_key.h"
@@ -413,6 +414,40 @@ void BM_preview_replace(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(table.row_count()));
 }
 BENCHMARK(BM_preview_replace)->Apply(list_sizes);
+
+// ---- Similar Words: a keystroke in Find over a million findings and more ----
+
+// The One Slip Apart findings of a generated list of some 1.6 million distinct words.
+struct SlipSample {
+    SlipSample() {
+        bench::GeneratorOptions options;
+        options.words = 10'000'000;
+        options.vocabulary = 2'400'000;
+        stored = std::make_shared<const WordList>(
+            clean_fields(parse_fields(bench::generate_word_list_text(options))).words);
+        table = cache.refresh(stored, {}, {}, {});
+        findings = find_similar_words(table, SimilarKind::OneSlip,
+                                      {.threads = similar_threads(table.row_count())});
+        search = std::make_unique<FindingSearch>(table, findings);
+    }
+    std::shared_ptr<const WordList> stored;
+    WordTableCache cache;
+    WordTable table;
+    SimilarFindings findings;
+    std::unique_ptr<FindingSearch> search;
+};
+
+// Argument 1: a text that many words hold ("er"), 0: one that almost none do ("qzx").
+void BM_find_in_findings(benchmark::State& state) {
+    static const SlipSample sample;
+    const std::string text = state.range(0) != 0 ? "er" : "qzx";
+    const unsigned threads = similar_threads(sample.table.row_count());
+    std::size_t shown = 0;
+    for (auto _ : state) shown = sample.search->find(text, threads).findings.size();
+    state.counters["findings"] = static_cast<double>(sample.findings.size());
+    state.counters["shown"] = static_cast<double>(shown);
+}
+BENCHMARK(BM_find_in_findings)->Arg(1)->Arg(0)->ArgName("common")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

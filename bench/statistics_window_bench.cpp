@@ -6,7 +6,9 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -16,6 +18,7 @@
 #include "ui/main_window/tessary_analyzer.h"
 #include "ui/tools/statistics/statistics_charts.h"
 #include "ui/tools/statistics/statistics_window.h"
+#include "ui/tools/tool_kinds.h"
 
 namespace {
 
@@ -56,7 +59,8 @@ void type_key(QWidget* target, Qt::Key key, const QString& text) {
 
 // A keystroke in the search box and its removal; a heading click and the click back. An open
 // window's figures are let finish, untimed, after each.
-void time_main_window(TessaryAnalyzer& app, const StatisticsWindow* window, int rounds) {
+void time_main_window(TessaryAnalyzer& app, QLineEdit* search_box, const StatisticsWindow* window,
+                      int rounds) {
     const auto settle = [window] {
         if (window != nullptr) wait_until_shown(*window);
     };
@@ -64,13 +68,13 @@ void time_main_window(TessaryAnalyzer& app, const StatisticsWindow* window, int 
     std::vector<double> keystrokes;
     std::vector<double> clicks;
     for (int i = 0; i < rounds; ++i) {
-        keystrokes.push_back(milliseconds([&] { type_key(app.search_box, Qt::Key_A, "a"); }));
+        keystrokes.push_back(milliseconds([&] { type_key(search_box, Qt::Key_A, "a"); }));
         settle();
-        type_key(app.search_box, Qt::Key_Backspace, QString());
+        type_key(search_box, Qt::Key_Backspace, QString());
         settle();
-        clicks.push_back(milliseconds([&] { app.sort_tree_view("Count"); }));
+        clicks.push_back(milliseconds([&] { app.sort_tree_view(SortColumn::Count); }));
         settle();
-        app.sort_tree_view("Word");
+        app.sort_tree_view(SortColumn::Word);
         settle();
     }
     report((std::string("keystroke-") + state).c_str(), keystrokes);
@@ -83,18 +87,21 @@ int run(const QString& path, int rounds, bool sort_by_word) {
     app.ask_cleanup = [](const std::string&) { return false; };
     win.show();
     app.open_dropped_file(path);
-    if (!app.word_counter || app.word_counter->row_count() == 0) {
+    const std::shared_ptr<const WordTable> shown = static_cast<const ToolHost&>(app).shown_table();
+    if (!shown || shown->row_count() == 0) {
         std::fprintf(stderr, "statistics_window_bench: nothing to show in %s\n", qPrintable(path));
         return 1;
     }
-    if (sort_by_word) app.sort_tree_view("Word");
-    time_main_window(app, nullptr, rounds);
+    if (sort_by_word) app.sort_tree_view(SortColumn::Word);
+    auto* search_box = win.findChild<QLineEdit*>("search_box");
+    auto* tree = win.findChild<QTableView*>("tree");
+    time_main_window(app, search_box, nullptr, rounds);
 
     StatisticsWindow* window = nullptr;
     std::vector<double> opens;
     for (int i = 0; i < rounds; ++i) {
         opens.push_back(milliseconds([&] {
-            app.inspect_buttons.at(2)->click();
+            win.findChild<QPushButton*>(inspect_tool_kinds()[2].button_name)->click();
             window = win.findChild<StatisticsWindow*>();
             wait_until_shown(*window);
             draw_charts(*window);
@@ -109,7 +116,7 @@ int run(const QString& path, int rounds, bool sort_by_word) {
     std::vector<double> updates;
     std::vector<double> draws;
     for (int i = 0; i < rounds; ++i) {
-        app.tree->selectRow(0);
+        tree->selectRow(0);
         QElapsedTimer timer;
         timer.start();
         app.remove_word();
@@ -121,7 +128,7 @@ int run(const QString& path, int rounds, bool sort_by_word) {
     report("edit-main-window", edits);
     report("edit-statistics-shown", updates);
     report("edit-charts-drawn", draws);
-    time_main_window(app, window, rounds);
+    time_main_window(app, search_box, window, rounds);
     std::printf("#stat distinct %llu\n",
                 static_cast<unsigned long long>(window->statistics().distinct));
     return 0;

@@ -17,6 +17,7 @@
 
 #include "bench/driver_compare.h"
 #include "bench/driver_replace.h"
+#include "bench/driver_rules.h"
 #include "bench/driver_similar.h"
 #include "bench/driver_stats.h"
 #include "bench/read_failure_name.h"
@@ -35,12 +36,14 @@ constexpr const char* usage_text =
     "                     [--search TEXT] [--match-case] [--match-word]\n"
     "                     [--filter all|alpha|non-alpha] [--sort Word|Length|Count]\n"
     "                     [--order asc|desc] [--rows N] [--write OUT] [--times]\n"
-    "                     [--edit-steps N] [--stats] [--similar letters|slips]\n"
+    "                     [--edit-steps N] [--stats] [--similar letters|slips\n"
+    "                     [--similar-min-length N] [--similar-skip-case]]\n"
     "                     [--compare OTHER [--compare-match-case]\n"
     "                     [--compare-action remove-found|keep-found|add-missing]\n"
     "                     [--compare-summary]]\n"
     "                     [--replace PATTERN REPLACEMENT [--replace-match-case]\n"
-    "                     [--replace-summary]]\n"
+    "                     [--replace-summary]] [--rule-... (below)] [--rules-summary]\n"
+    "                     [--rules-apply] [--rules-result OUT [--dice S]]\n"
     "\n"
     "Reads FILE (the clean-up question answered No) and prints '#cleanup BLANKS TABS', one\n"
     "line 'word<TAB>length<TAB>count' per table row in table order (the first N with --rows),\n"
@@ -103,9 +106,10 @@ struct DriverOptions {
     bool times = false;
     bool stats = false;
     std::size_t edit_steps = 0;
-    std::optional<SimilarKind> similar;
+    SimilarOptions similar;
     bool help = false;
     bench::CompareOptions compare;
+    bench::RulesOptions rules;
     bench::ReplaceOptions replace;
 };
 
@@ -131,11 +135,22 @@ std::size_t parse_rows(std::string_view text) {
     return rows;
 }
 
-// The comparison's options, whose bad values are usage errors.
+// The options of the comparison and of --similar, whose bad values are usage errors.
 template <typename Value>
-bool compare_option(std::string_view arg, Value& value, bench::CompareOptions& options) {
+bool tool_option(std::string_view arg, Value& value, DriverOptions& options) {
     try {
-        return bench::parse_compare_option(arg, value, options);
+        return bench::parse_compare_option(arg, value, options.compare) ||
+               parse_similar_option(arg, value, options.similar);
+    } catch (const std::invalid_argument& e) {
+        throw UsageError(e.what());
+    }
+}
+
+// The Rules options, whose bad values are usage errors.
+template <typename Value>
+bool rules_option(std::string_view arg, Value& value, bench::RulesOptions& options) {
+    try {
+        return bench::parse_rules_option(arg, value, options);
     } catch (const std::invalid_argument& e) {
         throw UsageError(e.what());
     }
@@ -180,13 +195,11 @@ DriverOptions parse_arguments(int argc, char** argv) {
             o.write_path = value();
         } else if (arg == "--edit-steps") {
             o.edit_steps = parse_rows(value());
-        } else if (arg == "--similar") {
-            o.similar = similar_kind_named(value());
-            if (!o.similar) throw UsageError("--similar takes letters or slips");
         } else if (arg == "--times") {
             o.times = true;
-        } else if (compare_option(arg, value, o.compare)) {
-        } else if (bench::parse_replace_option(arg, value, o.replace)) {
+        } else if (tool_option(arg, value, o) || rules_option(arg, value, o.rules) ||
+                   bench::parse_replace_option(arg, value, o.replace)) {
+            // a tool's own option, taken by its parser
         } else if (arg == "--stats") {
             o.stats = true;
         } else if (arg.starts_with("--") || have_path) {
@@ -199,6 +212,8 @@ DriverOptions parse_arguments(int argc, char** argv) {
     if (!have_path && !o.help) throw UsageError("no FILE given");
     try {
         bench::check_compare_options(o.compare);
+        check_similar_options(o.similar);
+        bench::check_rules_options(o.rules);
         bench::check_replace_options(o.replace);
     } catch (const std::invalid_argument& e) {
         throw UsageError(e.what());
@@ -434,9 +449,12 @@ bool save_working_list(const std::string& path, const WordList& working) {
 
 bool print_similar(const DriverOptions& o, WordTableCache& cache,
                    const std::shared_ptr<WordList>& stored, const WordTable& table,
-                   const StageTimer& timer) {
+                   const ReferenceWords* reference, const StageTimer& timer) {
     SimilarRun similar;
-    similar.kind = *o.similar;
+    similar.kind = *o.similar.kind;
+    similar.min_length = o.similar.min_length;
+    similar.skip_case_pairs = o.similar.skip_case_pairs;
+    similar.reference = reference;
     similar.alter = o.alter;
     similar.view = o.view;
     similar.sort = o.sort;
@@ -466,12 +484,18 @@ int run(const DriverOptions& o) {
     // printed or saved.
     const auto refresh = [&] { table = cache.refresh(stored, o.alter, o.view, o.sort); };
     const auto report = [&](std::string_view name, double ms) { timer.report(name, ms); };
+    std::unique_ptr<ReferenceWords> reference;  // for --similar's keep words
     if (!o.compare.path.empty() &&
-        !bench::run_comparison(o.compare, *stored, cache, refresh, report))
+        !bench::run_comparison(o.compare, *stored, cache, refresh, report,
+                               o.similar.kind ? &reference : nullptr))
         return 1;
     if (o.replace.pattern && !bench::run_replace(o.replace, *stored, cache, table, refresh, report))
         return 1;
-    if (o.similar) return print_similar(o, cache, stored, table, timer) ? 0 : 1;
+    if (o.rules.wanted() &&
+        !bench::run_rules(o.rules, table, o.sort, *stored, cache, refresh, report))
+        return 1;
+    if (o.similar.kind)
+        return print_similar(o, cache, stored, table, reference.get(), timer) ? 0 : 1;
     // Kept before the timed interactions below, which replace the cache's working list.
     const std::shared_ptr<const WordList> working = cache.working_list();
     std::optional<ListStatistics> statistics;
@@ -519,6 +543,8 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::fputs(usage_text, stdout);
         std::fputs(bench::compare_usage_text, stdout);
+        std::fputs(similar_usage_text, stdout);
+        std::fputs(bench::rules_usage_text, stdout);
         std::fputs(bench::replace_usage_text, stdout);
         return 0;
     }

@@ -1,6 +1,7 @@
 # The Debian package (`make package`, CPack's DEB generator): the executable with its icon beside
-# it, a desktop entry, an icon in the hicolor theme and AppStream metadata, and the tests that
-# check the entry, the metadata and the unpacked program.
+# it, a launcher on the PATH, a desktop entry, an icon in the hicolor theme and AppStream
+# metadata, and the tests that check the entry, the metadata, the launcher and the unpacked
+# program.
 if(NOT TESSARY_BUILD_UI OR TESSARY_FUZZ)
     return()
 endif()
@@ -62,6 +63,13 @@ install(CODE "
 ")
 install(FILES ${PROJECT_BINARY_DIR}/packaging/tessary_analyzer.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# tessary-analyzer on the PATH: a script that starts the program in its folder as the entry
+# does, finding that folder from its own place.
+file(RELATIVE_PATH TESSARY_LAUNCHER_TO_PROGRAM /${CMAKE_INSTALL_BINDIR} /${TESSARY_INSTALL_DIR})
+configure_file(${TESSARY_PACKAGING_DIR}/tessary-analyzer.in
+               ${PROJECT_BINARY_DIR}/packaging/tessary-analyzer @ONLY)
+install(PROGRAMS ${PROJECT_BINARY_DIR}/packaging/tessary-analyzer
+        DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${TESSARY_PACKAGING_DIR}/tessary_analyzer.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
 install(FILES ${PROJECT_BINARY_DIR}/packaging/org.tessary.TessaryAnalyzer.metainfo.xml
@@ -90,8 +98,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The window asks for Arial: this face has its metrics.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-liberation2)
+# The window asks for Arial: the first face has its metrics. The second draws Chinese, Japanese
+# and Korean words, which would otherwise show as boxes.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Opens a comma-separated word list, cleans it and shows every word with its
 length and count. Search, filter, sort, alter, edit and save the list.")
 include(CPack)
@@ -100,7 +109,7 @@ include(CPack)
 add_test(NAME package.build
          COMMAND ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR} --target package)
 set_tests_properties(package.build PROPERTIES FIXTURES_SETUP tessary_package RUN_SERIAL ON)
-foreach(check desktop_entry metainfo unpacked_program)
+foreach(check desktop_entry metainfo unpacked_program launcher recommends)
     add_test(NAME package.${check}
              COMMAND ${PROJECT_SOURCE_DIR}/tests/package/check_package.sh ${check}
                      ${PROJECT_BINARY_DIR}/${CPACK_PACKAGE_NAME}_${PROJECT_VERSION}_*.deb)

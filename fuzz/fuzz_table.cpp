@@ -12,29 +12,11 @@
 #include "engine/file/text_codec.h"
 #include "engine/rules/word_table.h"
 #include "engine/table/word_table_cache.h"
+#include "fuzz/fuzz_input.h"
 
 namespace {
 
-// Reads the input front to back; runs out into zeros.
-class Input {
-public:
-    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    std::uint8_t byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-    // A run of bytes up to the next 0x01 (or the end).
-    std::string_view chunk() {
-        const std::size_t start = pos_;
-        while (pos_ < size_ && data_[pos_] != 1) ++pos_;
-        std::string_view out(reinterpret_cast<const char*>(data_) + start, pos_ - start);
-        if (pos_ < size_) ++pos_;
-        return out;
-    }
-    bool done() const { return pos_ >= size_; }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t pos_ = 0;
-};
+using tessary::fuzz::Input;
 
 std::string valid_or_empty(std::string_view text) {
     return tessary::is_valid_utf8(text) ? std::string(text) : std::string();

@@ -13,6 +13,9 @@ trap cleanup EXIT
 export DISPLAY=$display
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
+# The main window's menu bar, above the browse row.
+MENU_BAR_HEIGHT=${MENU_BAR_HEIGHT:-18}
+
 # Starts $binary on the display and waits for its window: sets app_pid and window. The
 # program's own file dialog, not a desktop portal; no desktop theme, no accessibility bus.
 start_program() {
@@ -22,11 +25,11 @@ start_program() {
   window=$(xdotool search --sync --onlyvisible --name "^Tessary Analyzer")
 }
 
-# Clicks the browse button and types PATH into the open-file dialog; Return is left to the
-# caller.
+# Clicks the browse button (below the menu bar) and types PATH into the open-file dialog;
+# Return is left to the caller.
 type_into_open_dialog() {
   local dialog
-  xdotool mousemove --window "$window" 40 16 click 1
+  xdotool mousemove --window "$window" 40 $((MENU_BAR_HEIGHT + 16)) click 1
   dialog=$(xdotool search --sync --onlyvisible --name "^Select a File$")
   xdotool windowfocus --sync "$dialog"
   xdotool type --delay 5 "$1"

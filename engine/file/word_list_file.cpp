@@ -357,9 +357,11 @@ void write_all(int fd, std::string_view bytes, const std::string& path) {
     }
 }
 
-// Formats and encodes the records a chunk at a time, so a large list is never held twice.
+// Formats (`append` adds one word's text to a chunk) and encodes the records a chunk at a
+// time, so a large list is never held twice.
+template <typename Append>
 void write_records(int fd, const WordList& words, std::string_view codeset, const std::string& path,
-                   const WorkHooks& hooks) {
+                   const WorkHooks& hooks, Append&& append) {
     constexpr std::size_t chunk_size = 1 << 20;
     std::string chunk;
     chunk.reserve(chunk_size + 64);
@@ -378,7 +380,7 @@ void write_records(int fd, const WordList& words, std::string_view codeset, cons
     report(hooks.done, 0);
     std::size_t written = 0;
     for (std::string_view word : words) {
-        append_record(chunk, word);
+        append(chunk, word);
         ++written;
         if (chunk.size() >= chunk_size) {
             flush();
@@ -398,8 +400,9 @@ void sync_directory(const std::string& target) {
     ::close(fd);
 }
 
+template <typename Append>
 void replace_file(const std::string& path, const WordList& words, std::string_view codeset,
-                  const WorkHooks& hooks) {
+                  const WorkHooks& hooks, Append&& append) {
     if (path.empty()) fail_write(path, ENOENT);
     const std::string target = resolve_final_links(path);
     const std::optional<struct stat> old = check_writable_target(target, path);
@@ -409,7 +412,7 @@ void replace_file(const std::string& path, const WordList& words, std::string_vi
         [[maybe_unused]] const int ignored = ::fchown(temporary.fd(), old->st_uid, old->st_gid);
         if (::fchmod(temporary.fd(), old->st_mode & 07777) != 0) fail_write(path, errno);
     }
-    write_records(temporary.fd(), words, codeset, path, hooks);
+    write_records(temporary.fd(), words, codeset, path, hooks, append);
     if (::fsync(temporary.fd()) != 0) fail_write(path, errno);
     if (const int error = temporary.close(); error != 0) fail_write(path, error);
     if (::rename(temporary.name().c_str(), target.c_str()) != 0) fail_write(path, errno);
@@ -491,7 +494,22 @@ SaveOutcome write_tessary(const std::string& path, const WordList& words, const 
 SaveOutcome write_tessary(const std::string& path, const WordList& words, std::string_view codeset,
                           const WorkHooks& hooks) {
     try {
-        replace_file(path, words, codeset, hooks);
+        replace_file(path, words, codeset, hooks,
+                     [](std::string& chunk, std::string_view word) { append_record(chunk, word); });
+    } catch (const AccessRefused&) {
+        return SaveOutcome::PermissionDenied;
+    }
+    return SaveOutcome::Saved;
+}
+
+SaveOutcome write_lines(const std::string& path, const WordList& lines, std::string_view line_end,
+                        const WorkHooks& hooks) {
+    try {
+        replace_file(path, lines, platform_codeset(), hooks,
+                     [line_end](std::string& chunk, std::string_view line) {
+                         chunk.append(line);
+                         chunk.append(line_end);
+                     });
     } catch (const AccessRefused&) {
         return SaveOutcome::PermissionDenied;
     }

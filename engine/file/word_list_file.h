@@ -99,4 +99,9 @@ SaveOutcome write_tessary(const std::string& path, const WordList& words, const 
 SaveOutcome write_tessary(const std::string& path, const WordList& words, std::string_view codeset,
                           const WorkHooks& hooks = {});
 
+// Writes each of `lines` as it is, followed by `line_end`, in the platform's codeset, as safely
+// and with the same outcomes as write_tessary: for files that are not word lists.
+SaveOutcome write_lines(const std::string& path, const WordList& lines, std::string_view line_end,
+                        const WorkHooks& hooks = {});
+
 }  // namespace tessary

@@ -16,6 +16,7 @@
 #include "engine/support/parallel_tasks.h"
 #include "engine/support/probe_table.h"
 #include "engine/support/word_hash.h"
+#include "engine/unicode/unicode_text.h"
 
 namespace tessary {
 namespace {
@@ -265,6 +266,32 @@ EditStep remove_distinct_words(WordList& list, const WordList& words) {
     });
     list.erase(step.positions);
     return step;
+}
+
+struct ReferenceWords::Lookup {
+    Lookup(WordList words, bool match) : keys(std::move(words)), table(keys), match_case(match) {}
+    WordList keys;
+    KeyTable table;  // over keys
+    bool match_case;
+};
+
+ReferenceWords::ReferenceWords(const WordList& reference, bool match_case)
+    : lookup_(
+          std::make_unique<Lookup>(match_case ? reference : lower_words(reference), match_case)) {}
+
+ReferenceWords::~ReferenceWords() = default;
+
+bool ReferenceWords::match_case() const noexcept {
+    return lookup_->match_case;
+}
+
+bool ReferenceWords::has(std::string_view word, std::string& scratch) const {
+    if (!lookup_->match_case) {
+        scratch.clear();
+        append_lower(word, scratch);
+        word = scratch;
+    }
+    return lookup_->table.find(word, hash_word(word)) != KeyTable::kMissing;
 }
 
 CountedWords read_reference(const std::string& path, const WorkHooks& hooks) {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,24 @@ struct ListComparison {
 // Ignore Case does. Gives up early, with an empty result, once `stop` is set.
 ListComparison compare_lists(const CountedWords& here, const CountedWords& there, bool match_case,
                              const std::atomic<bool>* stop = nullptr);
+
+// The words of a reference, to ask whether it has a word as compare_lists finds words: byte for
+// byte with `match_case`, else after full lower-casing. Keeps its own copy of what it looks up.
+class ReferenceWords {
+public:
+    ReferenceWords(const WordList& reference, bool match_case);
+    ~ReferenceWords();
+    ReferenceWords(const ReferenceWords&) = delete;
+    ReferenceWords& operator=(const ReferenceWords&) = delete;
+
+    bool match_case() const noexcept;
+    // `scratch` holds the lower-cased word without Match Case; any string will do.
+    bool has(std::string_view word, std::string& scratch) const;
+
+private:
+    struct Lookup;
+    std::unique_ptr<Lookup> lookup_;
+};
 
 enum class CompareAction { RemoveFound, KeepFound, AddMissing };
 

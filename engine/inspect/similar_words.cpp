@@ -9,13 +9,16 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/counting/word_counting.h"
+#include "engine/inspect/digit_sort.h"
 #include "engine/inspect/letter_key.h"
+#include "engine/inspect/list_comparison.h"
 #include "engine/inspect/slip_pairs.h"
-#include "engine/inspect/sort_in_place.h"
 #include "engine/inspect/word_ranks.h"
 #include "engine/support/parallel_tasks.h"
 #include "engine/support/word_hash.h"
 #include "engine/table/word_table_cache.h"
+#include "engine/unicode/unicode_text.h"
 
 namespace tessary {
 namespace {
@@ -46,8 +49,14 @@ void sort_by_high_half(std::vector<std::uint64_t>& values) {
     }
 }
 
-// (hash of the key << 32 | row) for every row whose key is not empty.
-std::vector<std::uint64_t> hashed_letter_keys(const WordTable& table, unsigned threads) {
+bool shorter_than(std::string_view word, std::size_t min_length) noexcept {
+    return min_length > 1 && code_point_length(word) < min_length;
+}
+
+// (hash of the key << 32 | row) for every row of at least `min_length` code points whose key
+// is not empty.
+std::vector<std::uint64_t> hashed_letter_keys(const WordTable& table, unsigned threads,
+                                              std::size_t min_length) {
     const std::size_t rows = table.row_count();
     std::vector<std::uint64_t> hashed(rows);
     std::vector<std::size_t> ends(threads);  // each thread's share ends up at its start
@@ -57,8 +66,10 @@ std::vector<std::uint64_t> hashed_letter_keys(const WordTable& table, unsigned t
         std::size_t at = rows * t / threads;
         const std::size_t end = rows * (t + 1) / threads;
         for (std::size_t row = rows * t / threads; row < end; ++row) {
+            const std::string_view word = table.word(row);
+            if (shorter_than(word, min_length)) continue;
             key.clear();
-            append_letter_key(table.word(row), key, scratch);
+            append_letter_key(word, key, scratch);
             if (!key.empty()) hashed[at++] = hash_word(key) << 32 | row;
         }
         ends[t] = at;
@@ -128,7 +139,8 @@ std::size_t share_start(const std::vector<std::uint64_t>& hashed, std::size_t pa
 }
 
 RawFindings letter_groups(const WordTable& table, const SimilarSearch& search) {
-    std::vector<std::uint64_t> hashed = hashed_letter_keys(table, search.threads);
+    std::vector<std::uint64_t> hashed =
+        hashed_letter_keys(table, search.threads, search.min_length);
     if (is_stale(search)) return {};
     sort_by_high_half(hashed);
     // Each thread groups the runs of its share of the hashes; the shares are then joined.
@@ -154,25 +166,56 @@ RawFindings letter_groups(const WordTable& table, const SimilarSearch& search) {
     return found;
 }
 
+// By table row, 1 for each of `rows` that the reference has; empty without a reference.
+std::vector<std::uint8_t> reference_flags(const WordTable& table,
+                                          const std::vector<std::uint32_t>& rows,
+                                          const SimilarSearch& search) {
+    if (search.reference == nullptr) return {};
+    std::vector<std::uint8_t> flags(table.row_count(), 0);
+    run_in_ranges(rows.size(), search.threads, [&](std::size_t from, std::size_t to) {
+        std::string scratch;
+        for (std::size_t i = from; i < to; ++i)
+            flags[rows[i]] = search.reference->has(table.word(rows[i]), scratch) ? 1 : 0;
+    });
+    return flags;
+}
+
+// Whether a word (its place in the reference, count, rank) makes a better keep word than
+// another: one the reference has, then the higher count, then the lower rank.
+struct KeepCandidate {
+    bool found;
+    std::uint64_t count;
+    std::uint32_t rank;
+    bool better_than(const KeepCandidate& other) const noexcept {
+        if (found != other.found) return found;
+        if (count != other.count) return count > other.count;
+        return rank < other.rank;
+    }
+};
+
 // Groups: each one's keep word first and the others in the Word order, the groups in order.
-SimilarFindings arrange_groups(const WordTable& table, RawFindings raw) {
-    const WordRanks ranks(table, raw.rows);  // a row is in one group at most
+SimilarFindings arrange_groups(const WordTable& table, RawFindings raw,
+                               const SimilarSearch& search) {
+    const WordRanks ranks(table, raw.rows, search.threads);  // a row is in one group at most
+    std::vector<std::uint8_t> found = reference_flags(table, raw.rows, search);
     const std::size_t count = raw.starts.size() - 1;
     std::vector<std::uint64_t> totals(count, 0);
-    std::vector<std::pair<std::uint32_t, std::uint64_t>> members;  // rank, count
+    std::vector<KeepCandidate> members;
     for (std::size_t f = 0; f < count; ++f) {
         members.clear();
         for (std::size_t i = raw.starts[f]; i < raw.starts[f + 1]; ++i) {
-            members.emplace_back(ranks[raw.rows[i]], raw.counts[i]);
+            const std::uint32_t row = raw.rows[i];
+            members.push_back({!found.empty() && found[row] != 0, raw.counts[i], ranks[row]});
             totals[f] += raw.counts[i];
         }
-        std::sort(members.begin(), members.end());
+        std::sort(members.begin(), members.end(),
+                  [](const KeepCandidate& a, const KeepCandidate& b) { return a.rank < b.rank; });
         auto keep = members.begin();
         for (auto m = members.begin(); m != members.end(); ++m)
-            if (m->second > keep->second) keep = m;  // the first in Word order wins a tie
+            if (m->better_than(*keep)) keep = m;
         std::rotate(members.begin(), keep, keep + 1);
         for (std::size_t i = 0; i < members.size(); ++i)
-            raw.rows[raw.starts[f] + i] = ranks.row_at(members[i].first);
+            raw.rows[raw.starts[f] + i] = ranks.row_at(members[i].rank);
     }
     const auto words = [&](std::size_t f) {
         return FindingWords(raw.rows.data() + raw.starts[f], raw.starts[f + 1] - raw.starts[f]);
@@ -189,6 +232,7 @@ SimilarFindings arrange_groups(const WordTable& table, RawFindings raw) {
     });
     SimilarFindings findings;
     findings.distinct_words = ranks.size();
+    findings.in_reference = std::move(found);
     findings.rows.reserve(raw.rows.size());
     findings.starts.reserve(count + 1);
     findings.starts.push_back(0);
@@ -215,20 +259,42 @@ std::vector<std::uint32_t> rows_of_pairs(const WordTable& table,
 
 // Pairs, rewritten in place as (keep rank << 32 | other rank) and put in order. When the total
 // and both ranks fit in one 64-bit key, sorting those keys does it.
-SimilarFindings arrange_pairs(const WordTable& table, std::vector<std::uint64_t> pairs) {
-    const WordRanks ranks(table, rows_of_pairs(table, pairs));
+SimilarFindings arrange_pairs(const WordTable& table, std::vector<std::uint64_t> pairs,
+                              const SimilarSearch& search) {
+    const unsigned threads = search.threads;
+    std::vector<std::uint8_t> found;
+    const WordRanks ranks = [&] {
+        std::vector<std::uint32_t> rows = rows_of_pairs(table, pairs);
+        found = reference_flags(table, rows, search);
+        return WordRanks(table, std::move(rows), threads);
+    }();
     std::vector<std::uint64_t> counts(ranks.size());  // by rank
-    for (std::uint32_t r = 0; r < ranks.size(); ++r) counts[r] = table.row(ranks.row_at(r)).count;
-    std::uint64_t most = 0;
-    for (std::uint64_t& pair : pairs) {
-        std::uint32_t keep = ranks[static_cast<std::uint32_t>(pair >> 32)];
-        std::uint32_t other = ranks[static_cast<std::uint32_t>(pair)];
-        // The higher count, or on a tie the lower rank.
-        if (counts[other] > counts[keep] || (counts[other] == counts[keep] && other < keep))
-            std::swap(keep, other);
-        pair = std::uint64_t{keep} << 32 | other;
-        most = std::max(most, counts[keep] + counts[other]);
-    }
+    std::vector<std::uint8_t> found_by_rank(found.empty() ? 0 : ranks.size());
+    run_in_ranges(ranks.size(), threads, [&](std::size_t from, std::size_t to) {
+        for (std::size_t r = from; r < to; ++r) {
+            const std::uint32_t row = ranks.row_at(static_cast<std::uint32_t>(r));
+            counts[r] = table.row(row).count;
+            if (!found.empty()) found_by_rank[r] = found[row];
+        }
+    });
+    const auto candidate = [&](std::uint32_t rank) {
+        return KeepCandidate{!found_by_rank.empty() && found_by_rank[rank] != 0, counts[rank],
+                             rank};
+    };
+    std::vector<std::uint64_t> most_of(threads, 0);  // the highest total in each share
+    run_tasks(threads, [&](std::size_t t) {
+        std::uint64_t most = 0;
+        for (std::size_t i = pairs.size() * t / threads; i < pairs.size() * (t + 1) / threads;
+             ++i) {
+            std::uint32_t keep = ranks[static_cast<std::uint32_t>(pairs[i] >> 32)];
+            std::uint32_t other = ranks[static_cast<std::uint32_t>(pairs[i])];
+            if (candidate(other).better_than(candidate(keep))) std::swap(keep, other);
+            pairs[i] = std::uint64_t{keep} << 32 | other;
+            most = std::max(most, counts[keep] + counts[other]);
+        }
+        most_of[t] = most;
+    });
+    const std::uint64_t most = *std::max_element(most_of.begin(), most_of.end());
     const auto total = [&](std::uint64_t pair) {
         return counts[pair >> 32] + counts[static_cast<std::uint32_t>(pair)];
     };
@@ -236,14 +302,18 @@ SimilarFindings arrange_pairs(const WordTable& table, std::vector<std::uint64_t>
     const int total_bits = 64 - 2 * rank_bits;
     const std::uint64_t rank_mask = (std::uint64_t{1} << rank_bits) - 1;
     if (total_bits > 0 && static_cast<int>(std::bit_width(most)) <= total_bits) {
-        for (std::uint64_t& pair : pairs) {
-            pair = (most - total(pair)) << (2 * rank_bits) | (pair >> 32) << rank_bits |
-                   static_cast<std::uint32_t>(pair);
-        }
+        run_in_ranges(pairs.size(), threads, [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i) {
+                pairs[i] = (most - total(pairs[i])) << (2 * rank_bits) |
+                           (pairs[i] >> 32) << rank_bits | static_cast<std::uint32_t>(pairs[i]);
+            }
+        });
         std::vector<std::uint64_t>().swap(counts);  // the keys hold the totals now
-        sort_in_place(pairs);
-        for (std::uint64_t& key : pairs)
-            key = ((key >> rank_bits) & rank_mask) << 32 | (key & rank_mask);
+        sort_values(pairs, threads);
+        run_in_ranges(pairs.size(), threads, [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i)
+                pairs[i] = ((pairs[i] >> rank_bits) & rank_mask) << 32 | (pairs[i] & rank_mask);
+        });
     } else {
         std::sort(pairs.begin(), pairs.end(), [&](std::uint64_t a, std::uint64_t b) {
             if (total(a) != total(b)) return total(a) > total(b);
@@ -251,12 +321,16 @@ SimilarFindings arrange_pairs(const WordTable& table, std::vector<std::uint64_t>
         });
     }
     // From ranks back to rows, in place.
-    for (std::uint64_t& pair : pairs) {
-        pair = std::uint64_t{ranks.row_at(static_cast<std::uint32_t>(pair >> 32))} << 32 |
-               ranks.row_at(static_cast<std::uint32_t>(pair));
-    }
+    run_in_ranges(pairs.size(), threads, [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            pairs[i] = std::uint64_t{ranks.row_at(static_cast<std::uint32_t>(pairs[i] >> 32))}
+                           << 32 |
+                       ranks.row_at(static_cast<std::uint32_t>(pairs[i]));
+        }
+    });
     SimilarFindings findings;
     findings.distinct_words = ranks.size();
+    findings.in_reference = std::move(found);
     findings.pairs = std::move(pairs);
     return findings;
 }
@@ -271,9 +345,8 @@ std::uint64_t finding_total(const WordTable& table, const SimilarFindings& findi
 }
 
 unsigned similar_threads(std::size_t rows) {
-    // Each thread keeps the pairs it finds until they are merged: two keep the memory low.
     constexpr std::size_t kMinRowsPerThread = 10'000;
-    return static_cast<unsigned>(std::min<std::size_t>(2, parts_for(rows, kMinRowsPerThread)));
+    return static_cast<unsigned>(parts_for(rows, kMinRowsPerThread));
 }
 
 SimilarFindings find_similar_words(const WordTable& table, SimilarKind kind,
@@ -283,14 +356,63 @@ SimilarFindings find_similar_words(const WordTable& table, SimilarKind kind,
     if (kind == SimilarKind::SameLetters) {
         RawFindings groups = letter_groups(table, settled);
         if (is_stale(settled)) return {};
-        return arrange_groups(table, std::move(groups));
+        return arrange_groups(table, std::move(groups), settled);
     }
     std::vector<std::uint64_t> pairs =
         find_slip_pairs(table, {.threads = settled.threads,
+                                .min_length = settled.min_length,
+                                .skip_case_pairs = settled.skip_case_pairs,
                                 .pass_entries = settled.slip_pass_entries,
                                 .stale = settled.stale});
     if (is_stale(settled) || pairs.empty()) return {};
-    return arrange_pairs(table, std::move(pairs));
+    return arrange_pairs(table, std::move(pairs), settled);
+}
+
+FindingSearch::FindingSearch(const WordTable& table, const SimilarFindings& findings)
+    : findings_(findings), index_of_(table.row_count(), 0) {
+    std::vector<std::uint8_t> in_finding(table.row_count(), 0);
+    for (std::size_t f = 0; f < findings.size(); ++f)
+        for (const std::uint32_t row : findings.words_of(f)) in_finding[row] = 1;
+    WordList words;
+    for (std::size_t row = 0; row < in_finding.size(); ++row) {
+        if (in_finding[row] == 0) continue;
+        index_of_[row] = static_cast<std::uint32_t>(words.size());
+        words.push_back(table.word(row));
+    }
+    lowered_ = lower_words(words);
+}
+
+FindingSearch::Found FindingSearch::find(std::string_view text, unsigned threads) const {
+    threads = std::max(1u, threads);
+    const std::string lowered_text = to_lower(text);
+    std::vector<std::uint8_t> holds(lowered_.size(), 0);
+    run_in_ranges(lowered_.size(), threads, [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            holds[i] = lowered_[i].find(lowered_text) != std::string_view::npos ? 1 : 0;
+    });
+    std::vector<std::vector<std::uint32_t>> parts(threads);
+    run_tasks(threads, [&](std::size_t t) {
+        const std::size_t n = findings_.size();
+        for (std::size_t f = n * t / threads; f < n * (t + 1) / threads; ++f) {
+            const FindingWords words = findings_.words_of(f);
+            if (std::any_of(words.begin(), words.end(),
+                            [&](std::uint32_t row) { return holds[index_of_[row]] != 0; }))
+                parts[t].push_back(static_cast<std::uint32_t>(f));
+        }
+    });
+    Found found;
+    for (const std::vector<std::uint32_t>& part : parts)
+        found.findings.insert(found.findings.end(), part.begin(), part.end());
+    // Each row counted once: its flag becomes 2 when it is first met.
+    for (const std::uint32_t f : found.findings) {
+        for (const std::uint32_t row : findings_.words_of(f)) {
+            std::uint8_t& unseen = holds[index_of_[row]];
+            if (unseen == 2) continue;
+            unseen = 2;
+            ++found.distinct_words;
+        }
+    }
+    return found;
 }
 
 std::vector<Replacement> merge_replacements(const WordTable& table, const SimilarFindings& findings,

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "engine/edits/edit_history.h"
+#include "engine/stored/word_list.h"
 
 namespace tessary {
 
+class ReferenceWords;
 class WordTable;
 
 enum class SimilarKind {
@@ -40,10 +42,10 @@ private:
 };
 
 // The findings of one kind, as rows of the table they were found in. A finding's words are
-// its keep word (the highest count; on a tie the first in the Word order, whose ties go by
-// first occurrence)
-// and then the others in the Word order. Findings come by total count, descending, then by
-// their words in the Word order.
+// its keep word and then the others in the Word order. The keep word is the word of highest
+// count among those the reference has, when the search was given a reference that has any of
+// them, else among all; on a tie the first in the Word order (whose ties go by first
+// occurrence). Findings come by total count, descending, then by their words in that order.
 struct SimilarFindings {
     // Groups: finding i holds rows[starts[i], starts[i + 1]).
     std::vector<std::uint32_t> rows;
@@ -52,6 +54,12 @@ struct SimilarFindings {
     // eight bytes a pair, for there may be millions.
     std::vector<std::uint64_t> pairs;
     std::size_t distinct_words = 0;  // rows that are in some finding
+    // With a reference: 1 for each row in some finding that the reference has, by table row.
+    std::vector<std::uint8_t> in_reference;
+
+    bool found_in_reference(std::uint32_t row) const noexcept {
+        return row < in_reference.size() && in_reference[row] != 0;
+    }
 
     std::size_t size() const noexcept { return starts.empty() ? pairs.size() : starts.size() - 1; }
     bool empty() const noexcept { return size() == 0; }
@@ -70,17 +78,41 @@ std::uint64_t finding_total(const WordTable& table, const SimilarFindings& findi
 
 struct SimilarSearch {
     unsigned threads = 1;
-    std::size_t slip_pass_entries = std::size_t{2} << 20;  // see SlipSearch::pass_entries
+    std::size_t min_length = 1;    // words of fewer code points take part in no finding
+    bool skip_case_pairs = false;  // One Slip Apart: no pair of words equal once lower-cased
+    const ReferenceWords* reference = nullptr;  // when set, the keep words it has come first
+    std::size_t slip_pass_entries = std::size_t{8} << 20;  // see SlipSearch::pass_entries
     const std::atomic<bool>* stale = nullptr;              // when set, the search gives up early
 };
 
-// The threads worth using for a table of `rows` distinct words: two when the part policy
-// allows (TESSARY_THREADS or the cores).
+// The threads worth using for a table of `rows` distinct words, as the part policy allows
+// (TESSARY_THREADS or the cores).
 unsigned similar_threads(std::size_t rows);
 
 // The findings of `kind` among the table's rows. Empty when `stale` was set during the search.
 SimilarFindings find_similar_words(const WordTable& table, SimilarKind kind,
                                    const SimilarSearch& search = {});
+
+// Finds the findings that hold a word containing a text, as the search box matches without
+// Match Case: both lower-cased in full. The words are lower-cased once, when it is made, so
+// that each search is one pass over them and one over the findings.
+class FindingSearch {
+public:
+    // `table` and `findings` must outlive it.
+    FindingSearch(const WordTable& table, const SimilarFindings& findings);
+
+    struct Found {
+        std::vector<std::uint32_t> findings;  // ascending
+        std::size_t distinct_words = 0;       // rows in them
+    };
+    // The findings that hold a word containing `text`; every finding for an empty text.
+    Found find(std::string_view text, unsigned threads = 1) const;
+
+private:
+    const SimilarFindings& findings_;
+    std::vector<std::uint32_t> index_of_;  // by table row: its word's place in lowered_
+    WordList lowered_;                     // the words of the rows in some finding, lower-cased
+};
 
 // The merge of the chosen findings: every word of each becomes its keep word, the row
 // keep_rows[i] for chosen[i]. A word in several chosen findings follows the first of them, and

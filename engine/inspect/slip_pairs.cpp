@@ -8,12 +8,16 @@
 
 #include <algorithm>
 #include <bit>
+#include <span>
+#include <utility>
 
-#include "engine/inspect/sort_in_place.h"
+#include "engine/inspect/digit_sort.h"
 #include "engine/support/byte_scan.h"
+#include "engine/support/huge_pages.h"
 #include "engine/support/parallel_tasks.h"
 #include "engine/support/word_hash.h"
 #include "engine/table/word_table_cache.h"
+#include "engine/unicode/unicode_text.h"
 #include "engine/unicode/utf8.h"
 
 namespace tessary {
@@ -96,10 +100,28 @@ int bucket_bits_for(std::size_t rows) {
     return std::clamp(bits, 8, 22);
 }
 
+// The words searched: every row of the table, or the rows of a subset, ascending.
+class SearchedWords {
+public:
+    SearchedWords(const WordTable& table, std::span<const std::uint32_t> rows)
+        : table_(table), rows_(rows), all_(rows.empty()) {}
+    std::size_t size() const noexcept { return all_ ? table_.row_count() : rows_.size(); }
+    std::uint32_t row(std::size_t i) const noexcept {
+        return all_ ? static_cast<std::uint32_t>(i) : rows_[i];
+    }
+    std::string_view word(std::size_t i) const noexcept { return table_.word(row(i)); }
+
+private:
+    const WordTable& table_;
+    std::span<const std::uint32_t> rows_;
+    bool all_;
+};
+
 class PairCollector {
 public:
-    PairCollector(const WordTable& table, std::vector<std::uint64_t>& pairs)
-        : table_(table), pairs_(pairs) {}
+    PairCollector(const SearchedWords& words, bool skip_case_pairs,
+                  std::vector<std::uint64_t>& pairs)
+        : words_(words), skip_case_pairs_(skip_case_pairs), pairs_(pairs) {}
 
     // One bucket's entries, sorted: each run of one hash gives its candidates.
     void search_bucket(std::uint64_t* begin, std::uint64_t* end) {
@@ -124,16 +146,20 @@ private:
     }
     void check(std::uint32_t a, std::uint32_t b) {
         if (a == b) return;
-        if (!one_slip_apart(table_.word(a), table_.word(b))) return;
-        const std::uint64_t low = std::min(a, b);
-        const std::uint64_t high = std::max(a, b);
+        const std::string_view word_a = words_.word(a);
+        const std::string_view word_b = words_.word(b);
+        if (!one_slip_apart(word_a, word_b)) return;
+        if (skip_case_pairs_ && equal_lower_cased(word_a, word_b)) return;
+        const std::uint64_t low = words_.row(std::min(a, b));
+        const std::uint64_t high = words_.row(std::max(a, b));
         pairs_.push_back(low << 32 | high);
     }
     static std::uint32_t row_of(std::uint64_t entry) noexcept {
         return static_cast<std::uint32_t>(entry);
     }
 
-    const WordTable& table_;
+    const SearchedWords& words_;
+    bool skip_case_pairs_;
     std::vector<std::uint64_t>& pairs_;
 };
 
@@ -143,19 +169,26 @@ bool is_stale(const SlipSearch& search) {
 
 class SlipIndex {
 public:
-    SlipIndex(const WordTable& table, const SlipSearch& search)
-        : table_(table), search_(search), hashers_(std::max(1u, search.threads)) {
+    SlipIndex(const SearchedWords& words, const SlipSearch& search)
+        : words_(words), search_(search), hashers_(std::max(1u, search.threads)) {
         layout_.threads = std::max(1u, search.threads);
-        layout_.rows = table.row_count();
+        layout_.rows = words.size();
         layout_.bucket_bits = bucket_bits_for(layout_.rows);
     }
 
     std::vector<std::uint64_t> pairs() {
         count_entries();
         const std::size_t buckets = std::size_t{1} << layout_.bucket_bits;
+        std::size_t largest = 0;
+        for (std::size_t first = 0; first < buckets; first = pass_end(first))
+            largest = std::max(largest, pass_size(first, pass_end(first)));
+        // Faulted in on every thread: the first touch of fresh memory is most of filling it.
+        entries_ = populated_vector<std::vector<std::uint64_t>>(largest, layout_.threads);
         for (std::size_t first = 0; first < buckets && !is_stale(search_);) {
             const std::size_t last = pass_end(first);
             fill_pass(first, last);
+            // The last pass's search grows the pairs: the counts are not needed for it.
+            if (last == buckets) std::vector<std::vector<std::uint32_t>>().swap(counts_);
             search_pass(first, last);
             first = last;
         }
@@ -165,20 +198,36 @@ public:
     }
 
 private:
-    // The entries of each thread's rows per bucket.
+    // The entries of each thread's rows per bucket, and their totals.
     void count_entries() {
         const std::size_t buckets = std::size_t{1} << layout_.bucket_bits;
-        counts_.assign(layout_.threads, std::vector<std::uint32_t>(buckets, 0));
+        counts_.resize(layout_.threads);
         run_tasks(layout_.threads, [&](std::size_t t) {
             std::vector<std::uint32_t>& counts = counts_[t];
+            counts.assign(buckets, 0);
             for_rows(t, [&](std::size_t, std::uint64_t hash, bool) {
                 ++counts[layout_.bucket_of(hash)];
             });
         });
         totals_.assign(buckets, 0);
-        for (const std::vector<std::uint32_t>& counts : counts_) {
-            for (std::size_t b = 0; b < buckets; ++b) totals_[b] += counts[b];
-        }
+        for_bucket_ranges(0, buckets, [&](std::size_t from, std::size_t to) {
+            for (const std::vector<std::uint32_t>& counts : counts_) {
+                for (std::size_t b = from; b < to; ++b) totals_[b] += counts[b];
+            }
+        });
+    }
+
+    // Runs work(from, to) on every thread, over equal ranges of the buckets [first, last).
+    template <typename Work>
+    void for_bucket_ranges(std::size_t first, std::size_t last, Work&& work) {
+        run_in_ranges(last - first, layout_.threads,
+                      [&](std::size_t from, std::size_t to) { work(first + from, first + to); });
+    }
+
+    std::size_t pass_size(std::size_t first, std::size_t last) const {
+        std::size_t size = 0;
+        for (std::size_t b = first; b < last; ++b) size += totals_[b];
+        return size;
     }
 
     std::size_t pass_end(std::size_t first) const {
@@ -190,27 +239,26 @@ private:
         return last;
     }
 
-    // The entries of buckets [first, last), each bucket's together.
+    // The entries of buckets [first, last), each bucket's together, each thread's in a bucket
+    // after those of the threads before it. The threads' counts of these buckets become their
+    // cursors: no bucket is in two passes.
     void fill_pass(std::size_t first, std::size_t last) {
         starts_.assign(last - first + 1, 0);
-        std::vector<std::vector<std::uint32_t>> cursors(layout_.threads,
-                                                        std::vector<std::uint32_t>(last - first));
-        std::size_t at = 0;
-        for (std::size_t b = first; b < last; ++b) {
-            starts_[b - first] = at;
-            for (unsigned t = 0; t < layout_.threads; ++t) {
-                cursors[t][b - first] = static_cast<std::uint32_t>(at);
-                at += counts_[t][b];
+        for (std::size_t b = first; b < last; ++b)
+            starts_[b - first + 1] = starts_[b - first] + totals_[b];
+        for_bucket_ranges(first, last, [&](std::size_t from, std::size_t to) {
+            for (std::size_t b = from; b < to; ++b) {
+                std::size_t at = starts_[b - first];
+                for (std::vector<std::uint32_t>& counts : counts_)
+                    at += std::exchange(counts[b], static_cast<std::uint32_t>(at));
             }
-        }
-        starts_[last - first] = at;
-        entries_.resize(at);
+        });
         run_tasks(layout_.threads, [&](std::size_t t) {
-            std::vector<std::uint32_t>& cursor = cursors[t];
+            std::vector<std::uint32_t>& cursor = counts_[t];
             for_rows(t, [&](std::size_t row, std::uint64_t hash, bool deletion) {
                 const std::size_t bucket = layout_.bucket_of(hash);
                 if (bucket < first || bucket >= last) return;
-                entries_[cursor[bucket - first]++] = layout_.entry(hash, deletion, row);
+                entries_[cursor[bucket]++] = layout_.entry(hash, deletion, row);
             });
         });
     }
@@ -226,7 +274,7 @@ private:
         }
         std::vector<std::vector<std::uint64_t>> found(layout_.threads);
         run_tasks(layout_.threads, [&](std::size_t t) {
-            PairCollector collector(table_, found[t]);
+            PairCollector collector(words_, search_.skip_case_pairs, found[t]);
             for (std::size_t b = from[t]; b < from[t + 1]; ++b) {
                 if ((b & 1023) == 0 && is_stale(search_)) return;
                 collector.search_bucket(entries_.data() + starts_[b],
@@ -248,18 +296,20 @@ private:
     // The pairs of every pass in one vector, each part let go once copied, sorted and each
     // once: a pair shares several entries when its words differ by a swap.
     std::vector<std::uint64_t> merged() {
-        std::size_t size = 0;
-        for (const std::vector<std::uint64_t>& part : found_) size += part.size();
-        std::vector<std::uint64_t> pairs;
-        pairs.reserve(size);
-        for (std::vector<std::uint64_t>& part : found_) {
-            pairs.insert(pairs.end(), part.begin(), part.end());
-            std::vector<std::uint64_t>().swap(part);
-        }
+        std::vector<std::size_t> offsets{0};
+        for (const std::vector<std::uint64_t>& part : found_)
+            offsets.push_back(offsets.back() + part.size());
+        std::vector<std::uint64_t> pairs =
+            populated_vector<std::vector<std::uint64_t>>(offsets.back(), layout_.threads);
+        run_tasks(found_.size(), [&](std::size_t p) {
+            std::copy(found_[p].begin(), found_[p].end(),
+                      pairs.begin() + static_cast<std::ptrdiff_t>(offsets[p]));
+            std::vector<std::uint64_t>().swap(found_[p]);
+        });
         // The parts grew on the worker threads, whose heaps keep what they free: hand it back
         // to the system, or the memory of the search would stay taken until the next one.
         malloc_trim(0);
-        sort_in_place(pairs);
+        sort_values(pairs, layout_.threads);
         pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
         return pairs;
     }
@@ -269,16 +319,20 @@ private:
         DeletionHasher& hasher = hashers_[t];
         const std::size_t end = layout_.first_row(static_cast<unsigned>(t) + 1);
         for (std::size_t row = layout_.first_row(static_cast<unsigned>(t)); row < end; ++row) {
-            hasher.for_each(table_.word(row),
+            const std::string_view word = words_.word(row);
+            if (search_.min_length > 1 &&
+                code_points_in(word, search_.min_length) < search_.min_length)
+                continue;
+            hasher.for_each(word,
                             [&](std::uint64_t hash, bool deletion) { visit(row, hash, deletion); });
         }
     }
 
-    const WordTable& table_;
+    const SearchedWords& words_;
     const SlipSearch& search_;
     Layout layout_;
     std::vector<DeletionHasher> hashers_;
-    std::vector<std::vector<std::uint32_t>> counts_;  // per thread, per bucket
+    std::vector<std::vector<std::uint32_t>> counts_;  // per thread, per bucket; then cursors
     std::vector<std::uint32_t> totals_;               // per bucket
     std::vector<std::size_t> starts_;                 // of the pass's buckets in entries_
     std::vector<std::uint64_t> entries_;
@@ -317,9 +371,27 @@ bool one_slip_apart(std::string_view a, std::string_view b) noexcept {
     return next_code_point(y, y_pos) == b_first && next_code_point(b_second, x_pos) == x;
 }
 
+bool equal_lower_cased(std::string_view a, std::string_view b) {
+    if (is_ascii(a) && is_ascii(b)) {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(),
+                          [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+    }
+    return to_lower(a) == to_lower(b);
+}
+
 std::vector<std::uint64_t> find_slip_pairs(const WordTable& table, const SlipSearch& search) {
     if (table.row_count() < 2) return {};
-    return SlipIndex(table, search).pairs();
+    const SearchedWords words(table, {});
+    return SlipIndex(words, search).pairs();
+}
+
+std::vector<std::uint64_t> find_slip_pairs(const WordTable& table,
+                                           std::span<const std::uint32_t> rows,
+                                           const SlipSearch& search) {
+    if (rows.size() < 2) return {};
+    const SearchedWords words(table, rows);
+    return SlipIndex(words, search).pairs();
 }
 
 }  // namespace tessary

@@ -47,4 +47,12 @@ void run_tasks(std::size_t n, Task task) {
     run_task_list(n, std::function<void(std::size_t)>(std::ref(task)));
 }
 
+// Runs work(from, to) for `parts` ranges of [0, n) of nearly equal size, as run_tasks runs
+// tasks: an elementwise loop on several threads.
+template <typename Work>
+void run_in_ranges(std::size_t n, std::size_t parts, Work&& work) {
+    parts = parts > 0 ? parts : 1;
+    run_tasks(parts, [&](std::size_t p) { work(n * p / parts, n * (p + 1) / parts); });
+}
+
 }  // namespace tessary

@@ -18,6 +18,8 @@ namespace tessary {
 namespace {
 
 constexpr AlterOptions kNoAlteration{};
+// Below this many distinct words every edit is followed, however many of them it changes.
+constexpr std::size_t kMinRecountedWords = 100'000;
 
 using Order = WordTable::Order;
 
@@ -414,6 +416,12 @@ struct WordTableCache::State {
             apply_counted(edit);
             return true;
         }
+        // An edit of most of the distinct words costs more to follow, word by word through every
+        // kept order, than a fresh count of the list; its undo then counts again too.
+        const std::size_t distinct = unaltered->counted()->words.size();
+        if (distinct >= kMinRecountedWords &&
+            step.old_words.size() + step.new_words.size() > distinct / 2)
+            return false;
         std::optional<CountedEdit> edit = counted_edit_of(*unaltered->counted(), step);
         if (!edit) return false;
         undo_records.push_back({step.kind, step.positions.size(), step.old_words.size(),

@@ -32,6 +32,7 @@ public:
         return {w, code_point_length(w), counted_->counts[(*order_)[i]]};
     }
     std::string_view word(std::size_t i) const noexcept { return counted_->words[(*order_)[i]]; }
+    // Row i's count alone, without the length that row() works out.
     std::uint64_t count(std::size_t i) const noexcept { return counted_->counts[(*order_)[i]]; }
     // Row i's place among the table's distinct words in first-occurrence order.
     std::uint32_t first_occurrence(std::size_t i) const noexcept { return (*order_)[i]; }

@@ -6,6 +6,9 @@
 #     metainfo          the AppStream metadata passes appstreamcli validate (no network)
 #     unpacked_program  the program, started headless as the entry starts it (Exec= in Path=),
 #                       finds its icon; started elsewhere it says that it has none
+#     launcher          /usr/bin/tessary-analyzer, started from another folder, starts the
+#                       program in its own folder, where it finds its icon
+#     recommends        the package recommends the faces for Arial and for CJK words
 #   tests/package/check_package.sh links 'PACKAGE_GLOB' HOMEPAGE SCREENSHOT_URL
 #     links             the homepage and the screenshot appear exactly where they were
 #                       configured (empty: nowhere), and nothing names a placeholder domain
@@ -24,11 +27,12 @@ for file in "$entry" "$metainfo" "$root/usr/share/icons/hicolor/256x256/apps/tes
     [[ -f $file ]] || { echo "missing from the package: ${file#"$root"}" >&2; exit 1; }
 done
 
-# Starts the program in folder $1 for two seconds, headless; prints what it wrote to stderr.
-# It must still be running then: anything else is a crash or a failed start.
+# Starts the program ($2, default the entry's Exec=) in folder $1 for two seconds, headless;
+# prints what it wrote to stderr. It must still be running then: anything else is a crash or a
+# failed start.
 run_for_two_seconds() {
-    local status=0
-    (cd "$1" && QT_QPA_PLATFORM=offscreen timeout 2 "$root$exec" 2>&1 >/dev/null) || status=$?
+    local status=0 program=${2:-$root$exec}
+    (cd "$1" && QT_QPA_PLATFORM=offscreen timeout 2 "$program" 2>&1 >/dev/null) || status=$?
     [[ $status -eq 124 ]] || { echo "the program ended with status $status" >&2; return 1; }
 }
 
@@ -57,6 +61,24 @@ case $check in
         grep -q "$missing_icon" <<<"$elsewhere" ||
             { echo "started outside Path=, the program did not report a missing icon" >&2; exit 1; }
         echo "the program finds its icon in Path=, and reports it missing elsewhere"
+        ;;
+    launcher)
+        launcher=$root/usr/bin/tessary-analyzer
+        [[ -x $launcher ]] || { echo "missing from the package: /usr/bin/tessary-analyzer" >&2; exit 1; }
+        # From a folder that holds no Resources/, as a shell's folder would.
+        from_elsewhere=$(run_for_two_seconds "$root/usr/share" "$launcher")
+        if grep -q 'cannot load the icon' <<<"$from_elsewhere"; then
+            echo "started through the launcher, the program did not find its icon: $from_elsewhere" >&2
+            exit 1
+        fi
+        echo "the launcher starts the program in its own folder, where it finds its icon"
+        ;;
+    recommends)
+        recommends=$(dpkg-deb -f "${packages[0]}" Recommends)
+        echo "Recommends: $recommends"
+        for face in fonts-liberation2 fonts-noto-cjk; do
+            grep -qw -- "$face" <<<"$recommends" || { echo "the package does not recommend $face" >&2; exit 1; }
+        done
         ;;
     links)
         homepage=$3

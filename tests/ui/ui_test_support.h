@@ -1,18 +1,25 @@
-// Helpers shared by the QtTest suites: a window whose questions are answered by the test,
-// files in a temporary folder, the table as text lines, captured stderr, an unprivileged rerun.
+// Helpers shared by the QtTest suites: a window whose questions are answered by the test, its
+// controls found by name and its state read through one friend, files in a temporary folder,
+// the table as text lines, captured stderr, an unprivileged rerun.
 #pragma once
 
 #include <fcntl.h>
 #include <unistd.h>
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -22,14 +29,108 @@
 #include <string>
 
 #include "ui/main_window/tessary_analyzer.h"
+#include "ui/shared/word_table_model.h"
+#include "ui/tools/tool_kinds.h"
 
 namespace tessary::test {
+
+// The main window's controls, found by their object names as a person finds them by sight.
+struct Controls {
+    explicit Controls(const QWidget& win)
+        : browse_button(find<QPushButton>(win, "browse_button")),
+          browse_path(find<QLineEdit>(win, "browse_path")),
+          search_box(find<QLineEdit>(win, "search_box")),
+          match_case_button(find<QCheckBox>(win, "match_case_button")),
+          match_word_button(find<QCheckBox>(win, "match_word_button")),
+          tree(find<QTableView>(win, "tree")),
+          model(qobject_cast<WordTableModel*>(tree->model())),
+          insert_button(find<QPushButton>(win, "insert_button")),
+          remove_button(find<QPushButton>(win, "remove_button")),
+          edit_button(find<QPushButton>(win, "edit_button")),
+          unique_word_count_label(find<QLabel>(win, "unique_word_count_label")),
+          word_count_label(find<QLabel>(win, "word_count_label")),
+          all_filter_button(find<QRadioButton>(win, "all_filter_button")),
+          alpha_filter_button(find<QRadioButton>(win, "alpha_filter_button")),
+          non_alpha_filter_button(find<QRadioButton>(win, "non_alpha_filter_button")),
+          ignore_case_button(find<QCheckBox>(win, "ignore_case_button")),
+          remove_duplicates_button(find<QCheckBox>(win, "remove_duplicates_button")),
+          remove_non_alpha_button(find<QCheckBox>(win, "remove_non_alpha_button")),
+          save_changes_button(find<QPushButton>(win, "save_changes_button")),
+          refresh_button(find<QPushButton>(win, "refresh_button")) {
+        for (const InspectToolKind& kind : inspect_tool_kinds())
+            inspect_buttons.push_back(find<QPushButton>(win, kind.button_name));
+    }
+
+    // The one child of `win` named `name`; a test without it cannot go on.
+    template <class Control>
+    static Control* find(const QWidget& win, const char* name) {
+        auto* control = win.findChild<Control*>(name);
+        if (control == nullptr) qFatal("the window has no control named %s", name);
+        return control;
+    }
+
+    QPushButton* browse_button;
+    QLineEdit* browse_path;
+    QLineEdit* search_box;
+    QCheckBox* match_case_button;
+    QCheckBox* match_word_button;
+    QTableView* tree;
+    WordTableModel* model;
+    QPushButton* insert_button;
+    QPushButton* remove_button;
+    QPushButton* edit_button;
+    QLabel* unique_word_count_label;
+    QLabel* word_count_label;
+    QRadioButton* all_filter_button;
+    QRadioButton* alpha_filter_button;
+    QRadioButton* non_alpha_filter_button;
+    QCheckBox* ignore_case_button;
+    QCheckBox* remove_duplicates_button;
+    QCheckBox* remove_non_alpha_button;
+    QPushButton* save_changes_button;
+    QPushButton* refresh_button;
+    std::vector<QPushButton*> inspect_buttons;  // in the order of inspect_tool_kinds()
+};
+
+// The main window's state, read-only: the one way a test looks past the window's controls
+// and commands. It reads the window as it is now and lives no longer than the window.
+class WindowState {
+public:
+    explicit WindowState(const TessaryAnalyzer& app)
+        : tessary_path(app.tessary_path),
+          tessary(app.tessary),
+          word_counter(app.word_counter),
+          unsaved_changes(app.unsaved_changes),
+          match_case_var(app.match_case_var),
+          match_word_var(app.match_word_var),
+          filter(app.filter),
+          ignore_case_var(app.ignore_case_var),
+          remove_duplicates_var(app.remove_duplicates_var),
+          remove_non_alpha_var(app.remove_non_alpha_var),
+          sorting_order(app.sorting_order),
+          selected_col(app.selected_col),
+          img(app.form_.img) {}
+
+    const std::optional<std::string>& tessary_path;
+    const std::shared_ptr<WordList>& tessary;
+    const std::shared_ptr<const WordTable>& word_counter;
+    const bool& unsaved_changes;
+    const int& match_case_var;
+    const int& match_word_var;
+    const std::string& filter;
+    const int& ignore_case_var;
+    const int& remove_duplicates_var;
+    const int& remove_non_alpha_var;
+    const SortOrder& sorting_order;
+    const SortColumn& selected_col;
+    const QPixmap& img;
+};
 
 // A main window whose every question is answered by the test and recorded.
 class Harness {
 public:
-    Harness() : win(std::make_unique<QWidget>()), app(new TessaryAnalyzer(win.get())) {
-        new QAbstractItemModelTester(app->model,
+    Harness() : win(std::make_unique<QWidget>()), app(new TessaryAnalyzer(win.get())), ui(*win) {
+        new QAbstractItemModelTester(ui.model,
                                      QAbstractItemModelTester::FailureReportingMode::QtTest, app);
         app->ask_cleanup = [this](const std::string& message) {
             cleanup_questions << QString::fromStdString(message);
@@ -42,6 +143,10 @@ public:
         app->ask_open_path = [this] {
             ++open_dialogs;
             return open_path;
+        };
+        app->ask_save_path = [this] {
+            ++save_dialogs;
+            return save_path;
         };
         app->ask_word = [this](const QString& title, const QString& initial) {
             prompts << title + "|" + initial;
@@ -60,7 +165,7 @@ public:
     // The rows as the view would paint them: "word|length|count".
     QStringList rows() const {
         QStringList lines;
-        const QAbstractItemModel* model = app->tree->model();
+        const QAbstractItemModel* model = ui.tree->model();
         for (int row = 0; row < model->rowCount(); ++row) {
             QStringList cells;
             for (int column = 0; column < model->columnCount(); ++column)
@@ -72,7 +177,7 @@ public:
 
     // Clicks the heading of `column` as the user would; the window must be shown.
     void click_heading(int column) {
-        QHeaderView* header = app->tree->horizontalHeader();
+        QHeaderView* header = ui.tree->horizontalHeader();
         const QPoint centre(
             header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
             header->height() / 2);
@@ -88,7 +193,7 @@ public:
 
     QStringList headings() const {
         QStringList list;
-        const QAbstractItemModel* model = app->tree->model();
+        const QAbstractItemModel* model = ui.tree->model();
         for (int column = 0; column < model->columnCount(); ++column)
             list << model->headerData(column, Qt::Horizontal).toString();
         return list;
@@ -98,12 +203,16 @@ public:
     bool select(const QString& word) {
         const int row = static_cast<int>(words().indexOf(word));
         if (row < 0) return false;
-        app->tree->selectRow(row);
+        ui.tree->selectRow(row);
         return true;
     }
 
+    // The window's state as it is now.
+    WindowState state() const { return WindowState(*app); }
+
     std::unique_ptr<QWidget> win;
     TessaryAnalyzer* app;  // a child of win
+    Controls ui;
 
     bool cleanup_answer = false;
     QStringList cleanup_questions;
@@ -111,6 +220,8 @@ public:
     QStringList unsaved_questions;
     QString open_path;
     int open_dialogs = 0;
+    QString save_path;  // empty: the save dialog is cancelled
+    int save_dialogs = 0;
     QString word_answer;  // null: the prompt is dismissed and gives back its initial text
     QStringList prompts;  // "title|initial text"
     QStringList permission_errors;
@@ -139,7 +250,7 @@ inline QStringList model_lines(const QAbstractItemModel& model) {
 // The stored list of the window, word by word.
 inline QStringList stored_words(const TessaryAnalyzer& app) {
     QStringList list;
-    for (std::string_view word : *app.tessary)
+    for (std::string_view word : *WindowState(app).tessary)
         list << QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
     return list;
 }
@@ -182,8 +293,8 @@ private:
 
 // Calls `act` with the first widget that `find` gives, once the event loop runs (for instance
 // inside a dialog's own loop). The watch ends with `owner`.
-inline void when_shown(std::function<QWidget*()> find, std::function<void(QWidget*)> act,
-                       QObject* owner = qApp) {
+inline void when_shown(const std::function<QWidget*()>& find,
+                       const std::function<void(QWidget*)>& act, QObject* owner = qApp) {
     auto* timer = new QTimer(owner);
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, find, act] {

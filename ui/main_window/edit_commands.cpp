@@ -1,9 +1,7 @@
 // The edit commands of the main window: insert, remove and edit over the selected rows, and
-// undo and redo of those edits with their keys.
-#include <QApplication>
-#include <QKeySequence>
-#include <QLineEdit>
-#include <QShortcut>
+// undo and redo of those edits.
+#include <QItemSelectionModel>
+#include <QTableView>
 #include <algorithm>
 #include <limits>
 
@@ -12,28 +10,12 @@
 
 namespace tessary {
 
-void TessaryAnalyzer::install_edit_keys() {
-    // Anywhere in the window but a text entry, which keeps its own undo of typing: an entry
-    // claims these keys for itself, and the check below covers any binding it leaves.
-    const auto add = [this](const char* keys, void (TessaryAnalyzer::*command)()) {
-        auto* shortcut = new QShortcut(QKeySequence(keys), win);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, command] {
-            if (qobject_cast<QLineEdit*>(QApplication::focusWidget()) == nullptr)
-                (this->*command)();
-        });
-    };
-    add("Ctrl+Z", &TessaryAnalyzer::undo_edit);
-    add("Ctrl+Shift+Z", &TessaryAnalyzer::redo_edit);
-    add("Ctrl+Y", &TessaryAnalyzer::redo_edit);
-}
-
 std::vector<std::string> TessaryAnalyzer::selected_words() const {
     std::vector<std::string> words;
     if (!word_counter) return words;
     const auto rows = static_cast<int>(word_counter->row_count());
     std::vector<int> selected;
-    for (const QItemSelectionRange& range : tree->selectionModel()->selection()) {
+    for (const QItemSelectionRange& range : form_.tree->selectionModel()->selection()) {
         for (int row = std::max(range.top(), 0); row <= std::min(range.bottom(), rows - 1); ++row)
             selected.push_back(row);
     }
@@ -48,7 +30,7 @@ std::vector<std::string> TessaryAnalyzer::selected_words() const {
 std::optional<std::string> TessaryAnalyzer::selected_word() const {
     if (!word_counter) return std::nullopt;
     int highest = std::numeric_limits<int>::max();
-    for (const QItemSelectionRange& range : tree->selectionModel()->selection())
+    for (const QItemSelectionRange& range : form_.tree->selectionModel()->selection())
         highest = std::min(highest, std::max(range.top(), 0));
     if (highest == std::numeric_limits<int>::max() ||
         static_cast<std::size_t>(highest) >= word_counter->row_count())

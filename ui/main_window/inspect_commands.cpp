@@ -2,11 +2,13 @@
 // refresh, and the tools' host: the table shown, selecting words in it and running their edits.
 #include <QItemSelection>
 #include <QItemSelectionModel>
+#include <QTableView>
 #include <string_view>
 #include <unordered_set>
 
 #include "ui/main_window/tessary_analyzer.h"
 #include "ui/shared/busy_cursor.h"
+#include "ui/shared/word_table_model.h"
 #include "ui/tools/inspect_tool.h"
 #include "ui/tools/tool_kinds.h"
 
@@ -52,16 +54,17 @@ void TessaryAnalyzer::select_words(const std::vector<std::string>& words) {
         // Runs of neighbouring rows make one range each.
         if (!selection.isEmpty() && selection.last().bottom() == row - 1) {
             const QItemSelectionRange last = selection.takeLast();
-            selection.append(QItemSelectionRange(last.topLeft(), model->index(row, 2)));
+            selection.append(QItemSelectionRange(last.topLeft(), form_.model->index(row, 2)));
         } else {
-            selection.append(QItemSelectionRange(model->index(row, 0), model->index(row, 2)));
+            selection.append(
+                QItemSelectionRange(form_.model->index(row, 0), form_.model->index(row, 2)));
         }
     }
-    QItemSelectionModel* selected = tree->selectionModel();
+    QItemSelectionModel* selected = form_.tree->selectionModel();
     selected->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     if (first >= 0) {
-        selected->setCurrentIndex(model->index(first, 0), QItemSelectionModel::NoUpdate);
-        tree->scrollTo(model->index(first, 0), QAbstractItemView::PositionAtTop);
+        selected->setCurrentIndex(form_.model->index(first, 0), QItemSelectionModel::NoUpdate);
+        form_.tree->scrollTo(form_.model->index(first, 0), QAbstractItemView::PositionAtTop);
     }
 }
 

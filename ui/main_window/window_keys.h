@@ -1,12 +1,23 @@
-// The main window's keys: shortcuts that run the buttons' commands, and tooltips that name them.
+// The main window's keys: how a key is named in a tooltip or a menu, and the keys that are not
+// one standard binding.
 #pragma once
+
+#include <QKeySequence>
+#include <QList>
+#include <QString>
 
 namespace tessary {
 
-class TessaryAnalyzer;
+// The first of `keys` as the desktop writes it in menus, e.g. "Ctrl+O"; empty for no key.
+QString key_name(const QList<QKeySequence>& keys);
 
-// Adds the window's shortcuts (open, save, refresh, find, and Insert and copy in the table) and
-// names each key in the tooltip of its control. A key whose button is disabled does nothing.
-void install_window_keys(TessaryAnalyzer& app);
+// "what (key)", the way each control's tooltip names its key.
+QString tooltip_with_key(const QString& what, const QString& key);
+
+// The desktop's bindings of a standard key.
+QList<QKeySequence> standard_keys(QKeySequence::StandardKey key);
+
+// F5 first, whatever else the desktop binds to Refresh.
+QList<QKeySequence> refresh_keys();
 
 }  // namespace tessary

@@ -2,17 +2,15 @@
 #include "ui/tools/inspect_tool.h"
 
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QKeyEvent>
-#include <QKeySequence>
-#include <QLineEdit>
 #include <QScreen>
-#include <QShortcut>
 #include <QShowEvent>
 #include <QTableView>
 #include <exception>
 #include <iostream>
 
+#include "ui/shared/table_views.h"
+#include "ui/shared/undo_keys.h"
 #include "ui/tools/tool_host.h"
 
 namespace tessary {
@@ -21,22 +19,9 @@ InspectTool::InspectTool(ToolHost& host, const QString& title)
     : QWidget(host.host_window(), Qt::Window), host_(host) {
     setWindowTitle(title);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    // The main list's undo and redo, as in the main window; a text entry keeps its own.
-    const auto add = [this](const char* keys, bool redo) {
-        auto* shortcut = new QShortcut(QKeySequence(keys), this);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, redo] {
-            if (qobject_cast<QLineEdit*>(focusWidget()) != nullptr) return;
-            if (redo) {
-                host_.redo_edit();
-            } else {
-                host_.undo_edit();
-            }
-        });
-    };
-    add("Ctrl+Z", false);
-    add("Ctrl+Shift+Z", true);
-    add("Ctrl+Y", true);
+    // The main list's undo and redo, on the main window's keys.
+    install_undo_keys(
+        this, this, [this] { host_.undo_edit(); }, [this] { host_.redo_edit(); });
 }
 
 void InspectTool::follow_table() noexcept {
@@ -69,14 +54,8 @@ void InspectTool::show_beside_main() {
 QTableView* InspectTool::list_view(QAbstractItemModel* model,
                                    QAbstractItemView::SelectionMode selection) {
     auto* view = new QTableView;
-    view->setModel(model);
-    view->setSelectionMode(selection);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setWordWrap(false);
-    view->verticalHeader()->hide();
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    set_up_row_view(view, model, selection);
+    fix_row_heights(view);
     return view;
 }
 

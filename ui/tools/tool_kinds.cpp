@@ -7,10 +7,11 @@
 namespace tessary {
 
 std::span<const InspectToolKind> inspect_tool_kinds() {
-    static const std::array<InspectToolKind, 4> kinds{{
+    static const std::array<InspectToolKind, 5> kinds{{
         {"Similar Words", "similar_words_button", Qt::Key_F7, make_similar_words_window},
         {"Compare Lists", "compare_lists_button", Qt::Key_F8, make_compare_lists_window},
         {"Statistics", "statistics_button", Qt::Key_F9, make_statistics_window},
+        {"Rules", "rules_button", Qt::Key_F10, make_rules_window},
         {"Replace", "replace_button", Qt::Key_F11, make_replace_window},
     }};
     return kinds;

@@ -13,6 +13,7 @@ class ToolHost;
 InspectTool* make_similar_words_window(ToolHost& host);
 InspectTool* make_compare_lists_window(ToolHost& host);
 InspectTool* make_statistics_window(ToolHost& host);
+InspectTool* make_rules_window(ToolHost& host);
 InspectTool* make_replace_window(ToolHost& host);
 
 struct InspectToolKind {

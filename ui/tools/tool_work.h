@@ -1,5 +1,5 @@
-// ToolWork: the work of an Inspect tool window, run at once when small and on a pool thread
-// when large; a newer run makes older work stale, so only the latest result is shown.
+// ToolWork: the work of an Inspect tool window, run at once when small and on a thread of its
+// own when large; a newer run makes older work stale, so only the latest result is shown.
 #pragma once
 
 #include <QObject>
@@ -26,8 +26,8 @@ public:
     ~ToolWork() override;
 
     // Work on fewer than inline_limit() items runs at once, its finish before run returns.
-    // Larger work runs on a pool thread and its finish is queued to the GUI thread, unless a
-    // newer run or cancel made it stale by then.
+    // Larger work runs on a new std::thread each time, and its finish is queued to the GUI
+    // thread, unless a newer run or cancel made it stale by then.
     void run(std::size_t items, Work work);
     void cancel();
     bool busy() const noexcept { return running_ != nullptr; }

@@ -168,6 +168,24 @@ TEST(ListComparison, MatchCaseDecidesWhetherSpellingsMeet) {
     EXPECT_EQ(counted_of(folded.only_there.words), (Counted{{"STRASSE", 1}}));
 }
 
+TEST(ReferenceWords, HasExactlyTheWordsThatTheComparisonFinds) {
+    for (const bool match_case : {true, false}) {
+        for (const RandomPair& pair : random_pairs()) {
+            const CountedWords here = count_words(WordList(pair.here));
+            const CountedWords there = count_words(WordList(pair.there));
+            const ListComparison comparison = compare_lists(here, there, match_case);
+            const std::set<std::string_view> both(comparison.both.words.words.begin(),
+                                                  comparison.both.words.words.end());
+            const ReferenceWords reference(there.words, match_case);
+            EXPECT_EQ(reference.match_case(), match_case);
+            std::string scratch;
+            for (const std::string_view word : here.words)
+                EXPECT_EQ(reference.has(word, scratch), both.contains(word))
+                    << word << ", match case " << match_case;
+        }
+    }
+}
+
 TEST(ListComparison, StopGivesUpEarly) {
     std::vector<std::string> many;
     for (int i = 0; i < 1000; ++i) many.push_back("w" + std::to_string(i));

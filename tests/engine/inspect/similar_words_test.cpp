@@ -1,6 +1,7 @@
 // Similar words against plain references: letter keys made through ICU's string classes, slip
 // pairs by a brute-force distance over every pair, keep words and order by cmp_items_words,
-// on small random tables of hard characters, narrowed by searches and filters.
+// the narrowing options and a reference's keep words by plain sets, on small random tables of
+// hard characters, narrowed by searches and filters.
 #include "engine/inspect/similar_words.h"
 
 #include <gtest/gtest.h>
@@ -19,22 +20,26 @@
 
 #include "engine/edits/edit_history.h"
 #include "engine/inspect/letter_key.h"
+#include "engine/inspect/list_comparison.h"
 #include "engine/inspect/slip_pairs.h"
 #include "engine/rules/word_table.h"
 #include "engine/table/word_table_cache.h"
+#include "tests/engine/inspect/plain_rules.h"
 
 namespace tessary {
 namespace {
 
 // --- The plain references ---
 
-std::u32string code_points(std::string_view word) {
-    std::u32string points;
-    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(
+using plain::code_points;
+
+std::string plain_lower(std::string_view word) {
+    icu::UnicodeString text = icu::UnicodeString::fromUTF8(
         icu::StringPiece(word.data(), static_cast<int32_t>(word.size())));
-    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1))
-        points.push_back(static_cast<char32_t>(text.char32At(i)));
-    return points;
+    text.toLower(icu::Locale::getRoot());
+    std::string out;
+    text.toUTF8String(out);
+    return out;
 }
 
 std::string plain_letter_key(std::string_view word) {
@@ -60,27 +65,35 @@ std::string plain_letter_key(std::string_view word) {
 }
 
 // Restricted Damerau-Levenshtein (optimal string alignment) distance, the textbook table.
-std::size_t plain_distance(std::string_view a_word, std::string_view b_word) {
-    const std::u32string a = code_points(a_word);
-    const std::u32string b = code_points(b_word);
-    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
-    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
-    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
-            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-        }
-    }
-    return d[a.size()][b.size()];
+std::size_t plain_distance(std::string_view a, std::string_view b) {
+    return plain::plain_distance(code_points(a), code_points(b));
 }
 
 struct Word {
     std::string word;
     std::uint64_t count;
     std::size_t first;  // the word's place in first-occurrence order
+    bool in_reference = false;
+};
+
+// The narrowing of a search, as the plain references take it.
+struct PlainNarrowing {
+    std::size_t min_length = 1;
+    bool skip_case_pairs = false;
+    const std::vector<std::string>* reference = nullptr;
+    bool match_case = false;
+
+    // A minimum of 1 leaves everything in, an empty word too (a table made in memory may
+    // hold one).
+    bool takes_part(const Word& w) const {
+        return min_length <= 1 || code_points(w.word).size() >= min_length;
+    }
+    bool reference_has(const std::string& word) const {
+        if (reference == nullptr) return false;
+        for (const std::string& r : *reference)
+            if (match_case ? r == word : plain_lower(r) == plain_lower(word)) return true;
+        return false;
+    }
 };
 
 // The table's Word order: by the word comparison, ties by first occurrence.
@@ -89,13 +102,18 @@ bool before_in_word_order(const Word& a, const Word& b) {
     return c != 0 ? c < 0 : a.first < b.first;
 }
 
-// A finding's words with the keep word first (the highest count, on a tie the first in the
-// Word order), then the others in the Word order.
+// A finding's words with the keep word first (the highest count among the words the
+// reference has, or among all when it has none; on a tie the first in the Word order), then
+// the others in the Word order.
 std::vector<Word> arranged(std::vector<Word> words) {
     std::sort(words.begin(), words.end(), before_in_word_order);
-    std::size_t keep = 0;
-    for (std::size_t i = 0; i < words.size(); ++i)
-        if (words[i].count > words[keep].count) keep = i;
+    const bool any_found =
+        std::any_of(words.begin(), words.end(), [](const Word& w) { return w.in_reference; });
+    std::size_t keep = words.size();
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (any_found && !words[i].in_reference) continue;
+        if (keep == words.size() || words[i].count > words[keep].count) keep = i;
+    }
     std::rotate(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(keep),
                 words.begin() + static_cast<std::ptrdiff_t>(keep) + 1);
     return words;
@@ -107,11 +125,14 @@ std::uint64_t total_of(const std::vector<Word>& words) {
     return total;
 }
 
-std::vector<Word> rows_of_table(const WordTable& table) {
+// The rows that take part, each marked when the reference has it.
+std::vector<Word> rows_of_table(const WordTable& table, const PlainNarrowing& narrowing = {}) {
     std::vector<Word> words;
-    for (std::size_t i = 0; i < table.row_count(); ++i)
-        words.push_back(
-            {std::string(table.word(i)), table.row(i).count, table.first_occurrence(i)});
+    for (std::size_t i = 0; i < table.row_count(); ++i) {
+        Word w{std::string(table.word(i)), table.row(i).count, table.first_occurrence(i)};
+        w.in_reference = narrowing.reference_has(w.word);
+        if (narrowing.takes_part(w)) words.push_back(w);
+    }
     return words;
 }
 
@@ -127,15 +148,16 @@ std::vector<std::string> plain_order(std::vector<std::vector<Word>> findings) {
     std::vector<std::string> lines;
     for (const std::vector<Word>& f : findings) {
         std::string text = std::to_string(total_of(f)) + ":";
-        for (const Word& w : f) text += " " + w.word;
+        for (const Word& w : f) text += " " + w.word + (w.in_reference ? "*" : "");
         lines.push_back(text);
     }
     return lines;
 }
 
-std::vector<std::string> plain_letter_groups(const WordTable& table) {
+std::vector<std::string> plain_letter_groups(const WordTable& table,
+                                             const PlainNarrowing& narrowing = {}) {
     std::map<std::string, std::vector<Word>> by_key;
-    for (const Word& w : rows_of_table(table)) {
+    for (const Word& w : rows_of_table(table, narrowing)) {
         const std::string key = plain_letter_key(w.word);
         if (!key.empty()) by_key[key].push_back(w);
     }
@@ -145,14 +167,26 @@ std::vector<std::string> plain_letter_groups(const WordTable& table) {
     return plain_order(groups);
 }
 
-std::vector<std::string> plain_slip_pairs(const WordTable& table) {
-    const std::vector<Word> words = rows_of_table(table);
+std::vector<std::string> plain_slip_pairs(const WordTable& table,
+                                          const PlainNarrowing& narrowing = {}) {
+    const std::vector<Word> words = rows_of_table(table, narrowing);
     std::vector<std::vector<Word>> pairs;
-    for (std::size_t i = 0; i < words.size(); ++i)
-        for (std::size_t j = i + 1; j < words.size(); ++j)
-            if (plain_distance(words[i].word, words[j].word) == 1)
-                pairs.push_back({words[i], words[j]});
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        for (std::size_t j = i + 1; j < words.size(); ++j) {
+            if (plain_distance(words[i].word, words[j].word) != 1) continue;
+            if (narrowing.skip_case_pairs &&
+                plain_lower(words[i].word) == plain_lower(words[j].word))
+                continue;
+            pairs.push_back({words[i], words[j]});
+        }
+    }
     return plain_order(pairs);
+}
+
+std::vector<std::string> plain_findings(const WordTable& table, SimilarKind kind,
+                                        const PlainNarrowing& narrowing = {}) {
+    return kind == SimilarKind::SameLetters ? plain_letter_groups(table, narrowing)
+                                            : plain_slip_pairs(table, narrowing);
 }
 
 std::vector<std::string> lines_of(const WordTable& table, const SimilarFindings& findings) {
@@ -160,7 +194,8 @@ std::vector<std::string> lines_of(const WordTable& table, const SimilarFindings&
     for (std::size_t f = 0; f < findings.size(); ++f) {
         std::string text = std::to_string(finding_total(table, findings, f)) + ":";
         for (const std::uint32_t row : findings.words_of(f))
-            text += " " + std::string(table.word(row));
+            text +=
+                " " + std::string(table.word(row)) + (findings.found_in_reference(row) ? "*" : "");
         lines.push_back(text);
     }
     return lines;
@@ -279,7 +314,11 @@ struct SearchCase {
 const SearchCase kSearches[] = {
     {"one thread, one pass", {.threads = 1, .slip_pass_entries = std::size_t{1} << 20}},
     {"two threads, many passes", {.threads = 2, .slip_pass_entries = 7}},
+    {"three threads, one pass", {.threads = 3}},
+    {"eight threads, a few passes", {.threads = 8, .slip_pass_entries = 200}},
 };
+
+constexpr SimilarKind kKinds[] = {SimilarKind::SameLetters, SimilarKind::OneSlip};
 
 // --- The tests ---
 
@@ -400,6 +439,106 @@ TEST(SimilarWords, OnlyTheRowsOfANarrowedTableTakePart) {
               (std::vector<std::string>{"6: cafe ca-fe Cafe CAFE caf\u00E9"}));
 }
 
+// A reference of about a third of the list's words, some of them upper-cased, and words that
+// the list does not have.
+std::vector<std::string> reference_for(const std::vector<std::string>& list, TableMaker& maker) {
+    std::vector<std::string> reference;
+    for (const std::string& word : list) {
+        if (maker.below(3) != 0) continue;
+        if (maker.below(2) == 0) {
+            reference.push_back(word);
+        } else {
+            std::string upper;
+            icu::UnicodeString::fromUTF8(word).toUpper(icu::Locale::getRoot()).toUTF8String(upper);
+            reference.push_back(upper);
+        }
+    }
+    for (const std::string& word : maker.list(10)) reference.push_back(word + "\u00E9");
+    return reference;
+}
+
+TEST(SimilarWords, NarrowedSearchesAndReferencesEqualTheReferences) {
+    for (unsigned seed = 0; seed < 15; ++seed) {
+        SCOPED_TRACE(seed);
+        TableMaker maker(seed + 300);
+        const std::vector<std::string> list = maker.list(40 + maker.below(100));
+        const std::vector<std::string> reference = reference_for(list, maker);
+        const ReferenceWords matched(WordList(reference), true);
+        const ReferenceWords folded(WordList(reference), false);
+        const auto s = shown(list);
+        for (const std::size_t min_length : {1u, 3u}) {
+            for (const bool skip_case : {false, true}) {
+                for (const ReferenceWords* words :
+                     {static_cast<const ReferenceWords*>(nullptr), &matched, &folded}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "min " << min_length << " skip " << skip_case << " reference "
+                                 << (words ? (words == &matched ? "matched" : "folded") : "none"));
+                    const PlainNarrowing plain{min_length, skip_case, words ? &reference : nullptr,
+                                               words == &matched};
+                    for (const SimilarKind kind : kKinds) {
+                        const std::vector<std::string> expected =
+                            plain_findings(s->table, kind, plain);
+                        for (const SearchCase& setting : kSearches) {
+                            SimilarSearch search = setting.search;
+                            search.min_length = min_length;
+                            search.skip_case_pairs = skip_case;
+                            search.reference = words;
+                            ASSERT_EQ(
+                                lines_of(s->table, find_similar_words(s->table, kind, search)),
+                                expected)
+                                << setting.name;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(SimilarWords, TheReferenceChoosesTheKeepWordAsCompareListsFindsIt) {
+    const auto s = shown({"definately", "definately", "definitely", "definitely", "occured",
+                          "occured", "occured", "occurred", "co-op", "coop", "coop"});
+    const std::vector<std::string> reference = {"Definitely", "occurred", "co-op"};
+    const ReferenceWords matched(WordList(reference), true);
+    const ReferenceWords folded(WordList(reference), false);
+    const auto lines = [&](SimilarKind kind, const ReferenceWords* words) {
+        return lines_of(s->table, find_similar_words(s->table, kind, {.reference = words}));
+    };
+    // Without a reference the tie goes to the Word order, and the higher count wins.
+    EXPECT_EQ(lines(SimilarKind::OneSlip, nullptr),
+              (std::vector<std::string>{"4: definately definitely", "4: occured occurred",
+                                        "3: coop co-op"}));
+    // A word the reference has is kept over a higher count; "Definitely" needs Match Case off.
+    EXPECT_EQ(lines(SimilarKind::OneSlip, &folded),
+              (std::vector<std::string>{"4: definitely* definately", "4: occurred* occured",
+                                        "3: co-op* coop"}));
+    EXPECT_EQ(lines(SimilarKind::OneSlip, &matched),
+              (std::vector<std::string>{"4: definately definitely", "4: occurred* occured",
+                                        "3: co-op* coop"}));
+    EXPECT_EQ(lines(SimilarKind::SameLetters, nullptr),
+              (std::vector<std::string>{"3: coop co-op"}));
+    EXPECT_EQ(lines(SimilarKind::SameLetters, &matched),
+              (std::vector<std::string>{"3: co-op* coop"}));
+}
+
+TEST(SimilarWords, ShortWordsAndCasePairsAreLeftOutWhenAsked) {
+    const auto s =
+        shown({"a", "A", "ab", "abc", "abd", "Abd", "ABD", "\u00E9t\u00E9", "\u00C9t\u00E9"});
+    const auto lines = [&](SimilarKind kind, std::size_t min_length, bool skip_case) {
+        return lines_of(
+            s->table, find_similar_words(s->table, kind,
+                                         {.min_length = min_length, .skip_case_pairs = skip_case}));
+    };
+    EXPECT_EQ(lines(SimilarKind::OneSlip, 3, true), (std::vector<std::string>{"2: abc abd"}));
+    EXPECT_EQ(
+        lines(SimilarKind::OneSlip, 3, false),
+        (std::vector<std::string>{"2: abc abd", "2: abd Abd", "2: \u00E9t\u00E9 \u00C9t\u00E9"}));
+    // Same Letters is all case: skipping case pairs leaves it alone.
+    EXPECT_EQ(lines(SimilarKind::SameLetters, 3, true),
+              (std::vector<std::string>{"3: abd Abd ABD", "2: \u00E9t\u00E9 \u00C9t\u00E9"}));
+    EXPECT_EQ(lines(SimilarKind::SameLetters, 4, false), std::vector<std::string>{});
+}
+
 TEST(SimilarWords, FindingsHoldTheirWordsOnceAndCountThem) {
     TableMaker maker(5);
     const auto s = shown(maker.list(300));
@@ -427,6 +566,39 @@ TEST(SimilarWords, AStaleSearchGivesUp) {
     const std::atomic<bool> stale{true};
     for (const SimilarKind kind : {SimilarKind::SameLetters, SimilarKind::OneSlip})
         EXPECT_TRUE(find_similar_words(s->table, kind, {.stale = &stale}).empty());
+}
+
+TEST(FindingSearch, FindsTheFindingsWithAWordThatContainsTheTextInAnyCase) {
+    const std::vector<std::string> texts = {"",   "a",      "A",  "E\u0301", "\u03A3",
+                                            "fi", "\u0130", "ab", "zzz"};
+    for (unsigned seed = 0; seed < 10; ++seed) {
+        SCOPED_TRACE(seed);
+        TableMaker maker(seed + 500);
+        const auto s = shown(maker.list(200));
+        for (const SimilarKind kind : kKinds) {
+            const SimilarFindings findings = find_similar_words(s->table, kind);
+            const FindingSearch search(s->table, findings);
+            for (const std::string& text : texts) {
+                std::vector<std::uint32_t> expected;
+                std::set<std::uint32_t> rows;
+                for (std::size_t f = 0; f < findings.size(); ++f) {
+                    const auto words = findings.words_of(f);
+                    if (std::none_of(words.begin(), words.end(), [&](std::uint32_t row) {
+                            return plain_lower(s->table.word(row)).find(plain_lower(text)) !=
+                                   std::string::npos;
+                        }))
+                        continue;
+                    expected.push_back(static_cast<std::uint32_t>(f));
+                    rows.insert(words.begin(), words.end());
+                }
+                for (const unsigned threads : {1u, 3u}) {
+                    const FindingSearch::Found found = search.find(text, threads);
+                    EXPECT_EQ(found.findings, expected) << text << ", " << threads;
+                    EXPECT_EQ(found.distinct_words, rows.size()) << text << ", " << threads;
+                }
+            }
+        }
+    }
 }
 
 // --- Merging ---

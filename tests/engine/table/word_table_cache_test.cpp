@@ -405,6 +405,36 @@ TEST(WordTableCache, LargeListEqualsThePlainPipeline) {
     }
 }
 
+// An edit of most of a large list's distinct words is not followed word by word: the list is
+// counted again, and the table, its undo and its redo are what a fresh cache gives.
+TEST(WordTableCache, AnEditOfMostDistinctWordsCountsTheListAgain) {
+    std::vector<std::string> words;
+    for (int i = 0; i < 120'000; ++i) words.push_back("w" + std::to_string(i % 110'000));
+    auto stored = std::make_shared<WordList>(words);
+    std::vector<std::string> removed;
+    for (int i = 0; i < 80'000; ++i) removed.push_back("w" + std::to_string(i));
+    const SortState sort{SortColumn::Count, SortOrder::Desc};
+    WordTableCache cache;
+    const auto expect_fresh = [&] {
+        WordTableCache fresh;
+        EXPECT_EQ(lines_of(cache.refresh(stored, {}, {}, sort)),
+                  lines_of(fresh.refresh(stored, {}, {}, sort)));
+    };
+    expect_fresh();
+    const std::uint64_t generation = cache.stored_generation();
+    const EditStep step = remove_entries(*stored, removed);
+    cache.stored_edited(step, false);
+    EXPECT_NE(cache.stored_generation(), generation);
+    expect_fresh();
+    EXPECT_EQ(cache.refresh(stored, {}, {}, sort).totals(), (Totals{30'000, 30'000}));
+    undo_step(*stored, step);
+    cache.stored_edited(step, true);
+    expect_fresh();
+    redo_step(*stored, step);
+    cache.stored_edited(step, false);
+    expect_fresh();
+}
+
 // Counts and lengths past 65535 need more than one pass of the radix sort.
 TEST(WordTableCache, OrdersNumbersWiderThanOneRadixDigit) {
     WordList words;

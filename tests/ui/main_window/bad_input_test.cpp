@@ -75,7 +75,7 @@ private:
 
 void BadInputTest::initTestCase() {
     // Every row reads as UTF-8, whatever locale the tests were started in.
-    QVERIFY(std::setlocale(LC_ALL, "C"));
+    QVERIFY(std::setlocale(LC_ALL, "C"));  // NOLINT(concurrency-mt-unsafe): before any worker
     QVERIFY(dir_.isValid());
 }
 
@@ -109,11 +109,11 @@ void BadInputTest::openKeepsThePreviousList() {
     Harness h;
     h.win->show();
     h.open(good);
-    h.app->ignore_case_button->click();
+    h.ui.ignore_case_button->click();
     h.click_heading(WordTableModel::CountColumn);
     const QStringList rows = h.rows();
     const QStringList headings = h.headings();
-    const auto stored = h.app->tessary;
+    const auto stored = h.state().tessary;
 
     StderrCapture errors;
     alarm(30);  // a read that waits for a FIFO's writer fails the test instead of hanging it
@@ -122,19 +122,19 @@ void BadInputTest::openKeepsThePreviousList() {
     const QString text = errors.text();
     QVERIFY2(text.isEmpty() != reported, qPrintable(text));
     if (reported) QVERIFY2(text.startsWith("Open: ") && text.contains(bad), qPrintable(text));
-    QCOMPARE(h.app->tessary_path, good.toStdString());
-    QCOMPARE(h.app->browse_path->text(), good);
-    QVERIFY(h.app->tessary == stored);
+    QCOMPARE(h.state().tessary_path, good.toStdString());
+    QCOMPARE(h.ui.browse_path->text(), good);
+    QVERIFY(h.state().tessary == stored);
     QCOMPARE(h.rows(), rows);
     QCOMPARE(h.headings(), headings);
-    QCOMPARE(h.app->ignore_case_var, 1);
+    QCOMPARE(h.state().ignore_case_var, 1);
     QCOMPARE(h.cleanup_questions, QStringList());
     QVERIFY(!QApplication::overrideCursor());
 
     // The window goes on working with the file that is open.
     h.word_answer = "Fig";
-    h.app->insert_button->click();
-    h.app->save_changes_button->click();
+    h.ui.insert_button->click();
+    h.ui.save_changes_button->click();
     QCOMPARE(read_file(good), "pear\r\napple\r\nfig\r\n");
     if (input == Input::Bytes) QCOMPARE(read_file(bad), bytes);
 }
@@ -152,21 +152,21 @@ void BadInputTest::refreshKeepsTheListShown() {
     h.open(path);
     h.click_heading(WordTableModel::CountColumn);
     h.word_answer = "fig";
-    h.app->insert_button->click();
+    h.ui.insert_button->click();
     const QStringList rows = h.rows();
-    const auto stored = h.app->tessary;
+    const auto stored = h.state().tessary;
     QVERIFY(make_input(path, input, bytes));
 
     h.unsaved_answer = UnsavedAnswer::No;
     StderrCapture errors;
     alarm(30);
-    h.app->refresh_button->click();
+    h.ui.refresh_button->click();
     alarm(0);
     const QString text = errors.text();
     QVERIFY2(text.isEmpty() != reported, qPrintable(text));
     if (reported) QVERIFY2(text.startsWith("Refresh: ") && text.contains(path), qPrintable(text));
-    QVERIFY(!h.app->unsaved_changes);  // No was answered before the read
-    QVERIFY(h.app->tessary == stored);
+    QVERIFY(!h.state().unsaved_changes);  // No was answered before the read
+    QVERIFY(h.state().tessary == stored);
     QCOMPARE(h.rows(), rows);
     QCOMPARE(h.cleanup_questions, QStringList());
     if (input == Input::Bytes) QCOMPARE(read_file(path), bytes);
@@ -175,7 +175,7 @@ void BadInputTest::refreshKeepsTheListShown() {
     QFile::remove(path);
     QDir().rmdir(path);
     write_file(dir_, name, "plum,plum\n");
-    h.app->refresh_button->click();
+    h.ui.refresh_button->click();
     QCOMPARE(h.rows(), QStringList({"plum|4|2"}));
 }
 

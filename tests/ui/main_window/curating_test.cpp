@@ -17,12 +17,12 @@ const QStringList kStored{"pear", "apple", "pear", "plum", "fig", "pear", "kiwi"
 
 QPoint row_centre(const Harness& h, const QString& word) {
     const int row = static_cast<int>(h.words().indexOf(word));
-    return h.app->tree->visualRect(h.app->model->index(row, 0)).center();
+    return h.ui.tree->visualRect(h.ui.model->index(row, 0)).center();
 }
 
 // Clicks the first word, then Ctrl+clicks the others, as the user selects several rows.
 void click_rows(const Harness& h, const QStringList& words) {
-    QWidget* viewport = h.app->tree->viewport();
+    QWidget* viewport = h.ui.tree->viewport();
     for (qsizetype i = 0; i < words.size(); ++i) {
         const Qt::KeyboardModifiers modifiers = i == 0 ? Qt::NoModifier : Qt::ControlModifier;
         QTest::mouseClick(viewport, Qt::LeftButton, modifiers, row_centre(h, words[i]));
@@ -31,7 +31,7 @@ void click_rows(const Harness& h, const QStringList& words) {
 
 QStringList selected_words(const Harness& h) {
     QStringList words;
-    for (const QModelIndex& index : h.app->tree->selectionModel()->selectedRows())
+    for (const QModelIndex& index : h.ui.tree->selectionModel()->selectedRows())
         words << index.data().toString();
     words.sort();
     return words;
@@ -64,7 +64,7 @@ private:
         h.win->show();
         QVERIFY(QTest::qWaitForWindowActive(h.win.get()));
         h.open(write_file(dir_, "list.csv", kFile));
-        h.app->tree->setFocus();
+        h.ui.tree->setFocus();
     }
 
     QTemporaryDir dir_;
@@ -114,39 +114,39 @@ void CuratingTest::severalRows() {
     expected_selection.sort();
     QCOMPARE(selected_words(h), expected_selection);
 
-    if (trigger == "remove button") h.app->remove_button->click();
-    if (trigger == "delete") press(h.app->tree, Qt::Key_Delete, Qt::NoModifier);
-    if (trigger == "edit button") h.app->edit_button->click();
+    if (trigger == "remove button") h.ui.remove_button->click();
+    if (trigger == "delete") press(h.ui.tree, Qt::Key_Delete, Qt::NoModifier);
+    if (trigger == "edit button") h.ui.edit_button->click();
     if (trigger == "double click")
-        QTest::mouseDClick(h.app->tree->viewport(), Qt::LeftButton, Qt::ControlModifier,
+        QTest::mouseDClick(h.ui.tree->viewport(), Qt::LeftButton, Qt::ControlModifier,
                            row_centre(h, clicked.last()));
 
     QCOMPARE(prompts, prompt.isNull() ? QStringList() : QStringList{prompt});
     QCOMPARE(stored_words(*h.app), stored);
-    QVERIFY(h.app->unsaved_changes);
-    QVERIFY(h.app->tree->selectionModel()->selectedRows().isEmpty());
+    QVERIFY(h.state().unsaved_changes);
+    QVERIFY(h.ui.tree->selectionModel()->selectedRows().isEmpty());
     // One step, whatever the number of words; an edit that changed nothing leaves no step and
     // keeps the flag as set.
-    press(h.app->tree, Qt::Key_Z);
+    press(h.ui.tree, Qt::Key_Z);
     QCOMPARE(stored_words(*h.app), kStored);
-    QCOMPARE(h.app->unsaved_changes, stored == kStored);
+    QCOMPARE(h.state().unsaved_changes, stored == kStored);
 }
 
 void CuratingTest::extendedSelectionKeys() {
     Harness h;
     open(h);
-    QTest::mouseClick(h.app->tree->viewport(), Qt::LeftButton, {}, row_centre(h, "fig"));
-    press(h.app->tree, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::mouseClick(h.ui.tree->viewport(), Qt::LeftButton, {}, row_centre(h, "fig"));
+    press(h.ui.tree, Qt::Key_Down, Qt::ShiftModifier);
     QCOMPARE(selected_words(h), QStringList({"fig", "kiwi"}));
-    QTest::mouseClick(h.app->tree->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+    QTest::mouseClick(h.ui.tree->viewport(), Qt::LeftButton, Qt::ShiftModifier,
                       row_centre(h, "plum"));
     QCOMPARE(selected_words(h), QStringList({"fig", "kiwi", "pear", "plum"}));
     // Ctrl+A takes every row shown, and no more: a search hides "fig" and "kiwi".
-    QTest::keyClicks(h.app->search_box, "p");
-    h.app->tree->setFocus();
-    press(h.app->tree, Qt::Key_A);
+    QTest::keyClicks(h.ui.search_box, "p");
+    h.ui.tree->setFocus();
+    press(h.ui.tree, Qt::Key_A);
     QCOMPARE(selected_words(h), QStringList({"apple", "pear", "plum"}));
-    h.app->remove_button->click();
+    h.ui.remove_button->click();
     QCOMPARE(stored_words(*h.app), QStringList({"fig", "kiwi"}));
 }
 
@@ -164,7 +164,7 @@ void CuratingTest::rightClickWithinSelectionActsOnItsRow() {
             QTest::keyClick(menu, Qt::Key_Return);
         },
         &scope);
-    QTest::mousePress(h.app->tree->viewport(), Qt::RightButton, {}, row_centre(h, "pear"));
+    QTest::mousePress(h.ui.tree->viewport(), Qt::RightButton, {}, row_centre(h, "pear"));
     QCOMPARE(stored_words(*h.app), QStringList({"apple", "plum", "fig", "kiwi"}));
 }
 
@@ -172,55 +172,55 @@ void CuratingTest::undoAndRedoRestoreExactOrder() {
     Harness h;
     open(h);
     h.click_heading(WordTableModel::CountColumn);
-    QTest::keyClicks(h.app->search_box, "i");  // kiwi, fig
+    QTest::keyClicks(h.ui.search_box, "i");  // kiwi, fig
     const QStringList view = h.rows();
     const QStringList headings = h.headings();
-    h.app->tree->setFocus();
+    h.ui.tree->setFocus();
 
     QList<QStringList> states{kStored};
     click_rows(h, {"fig", "kiwi"});
-    h.app->remove_button->click();
+    h.ui.remove_button->click();
     states << stored_words(*h.app);
     h.word_answer = "fig";
-    h.app->insert_button->click();
+    h.ui.insert_button->click();
     states << stored_words(*h.app);
     click_rows(h, {"fig"});
     h.word_answer = "pear";
-    h.app->edit_button->click();
+    h.ui.edit_button->click();
     states << stored_words(*h.app);
     QCOMPARE(states.last(), QStringList({"pear", "apple", "pear", "plum", "pear", "pear"}));
 
     for (qsizetype i = states.size() - 1; i > 0; --i) {
-        press(h.app->tree, Qt::Key_Z);
+        press(h.ui.tree, Qt::Key_Z);
         QCOMPARE(stored_words(*h.app), states[i - 1]);
-        QCOMPARE(h.app->unsaved_changes, i > 1);
+        QCOMPARE(h.state().unsaved_changes, i > 1);
     }
-    press(h.app->tree, Qt::Key_Z);  // nothing left to undo
+    press(h.ui.tree, Qt::Key_Z);  // nothing left to undo
     QCOMPARE(stored_words(*h.app), kStored);
     QCOMPARE(h.rows(), view);  // search and sort kept
     QCOMPARE(h.headings(), headings);
-    QCOMPARE(h.app->search_box->text(), QString("i"));
+    QCOMPARE(h.ui.search_box->text(), QString("i"));
 
-    press(h.app->tree, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    press(h.ui.tree, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(stored_words(*h.app), states[1]);
-    press(h.app->insert_button, Qt::Key_Y);  // any widget but a text entry
+    press(h.ui.insert_button, Qt::Key_Y);  // any widget but a text entry
     QCOMPARE(stored_words(*h.app), states[2]);
-    press(h.app->tree, Qt::Key_Y);
+    press(h.ui.tree, Qt::Key_Y);
     QCOMPARE(stored_words(*h.app), states[3]);
-    press(h.app->tree, Qt::Key_Y);  // nothing left to redo
+    press(h.ui.tree, Qt::Key_Y);  // nothing left to redo
     QCOMPARE(stored_words(*h.app), states[3]);
-    QVERIFY(h.app->unsaved_changes);
+    QVERIFY(h.state().unsaved_changes);
 }
 
 void CuratingTest::newEditDropsRedo() {
     Harness h;
     open(h);
     click_rows(h, {"pear"});
-    h.app->remove_button->click();
-    press(h.app->tree, Qt::Key_Z);
+    h.ui.remove_button->click();
+    press(h.ui.tree, Qt::Key_Z);
     h.word_answer = "fig";
-    h.app->insert_button->click();
-    press(h.app->tree, Qt::Key_Y);
+    h.ui.insert_button->click();
+    press(h.ui.tree, Qt::Key_Y);
     QStringList expected = kStored;
     expected << "fig";
     QCOMPARE(stored_words(*h.app), expected);
@@ -231,19 +231,19 @@ void CuratingTest::flagFollowsSavedPoint() {
     open(h);
     const QString path = dir_.filePath("list.csv");
     h.word_answer = "fig";
-    h.app->insert_button->click();
-    h.app->save_changes_button->click();
-    QVERIFY(!h.app->unsaved_changes);
+    h.ui.insert_button->click();
+    h.ui.save_changes_button->click();
+    QVERIFY(!h.state().unsaved_changes);
     click_rows(h, {"apple"});
-    h.app->remove_button->click();
-    QVERIFY(h.app->unsaved_changes);
-    press(h.app->tree, Qt::Key_Z);  // back to the point saved
-    QVERIFY(!h.app->unsaved_changes);
-    press(h.app->tree, Qt::Key_Z);  // before it: the file holds the insert
-    QVERIFY(h.app->unsaved_changes);
+    h.ui.remove_button->click();
+    QVERIFY(h.state().unsaved_changes);
+    press(h.ui.tree, Qt::Key_Z);  // back to the point saved
+    QVERIFY(!h.state().unsaved_changes);
+    press(h.ui.tree, Qt::Key_Z);  // before it: the file holds the insert
+    QVERIFY(h.state().unsaved_changes);
     QCOMPARE(stored_words(*h.app), kStored);
-    press(h.app->tree, Qt::Key_Y);
-    QVERIFY(!h.app->unsaved_changes);
+    press(h.ui.tree, Qt::Key_Y);
+    QVERIFY(!h.state().unsaved_changes);
     // At the saved point the window closes without a question.
     h.win->close();
     QVERIFY(!h.win->isVisible());
@@ -256,31 +256,31 @@ void CuratingTest::refreshStartsNewHistory() {
     Harness h;
     open(h);
     click_rows(h, {"kiwi"});
-    h.app->remove_button->click();
+    h.ui.remove_button->click();
     h.unsaved_answer = UnsavedAnswer::No;
-    h.app->refresh_button->click();
-    QVERIFY(!h.app->unsaved_changes);
+    h.ui.refresh_button->click();
+    QVERIFY(!h.state().unsaved_changes);
     QCOMPARE(stored_words(*h.app), kStored);
-    press(h.app->tree, Qt::Key_Z);
-    press(h.app->tree, Qt::Key_Y);
+    press(h.ui.tree, Qt::Key_Z);
+    press(h.ui.tree, Qt::Key_Y);
     QCOMPARE(stored_words(*h.app), kStored);
-    QVERIFY(!h.app->unsaved_changes);
+    QVERIFY(!h.state().unsaved_changes);
 }
 
 void CuratingTest::undoKeysInSearchBoxStayTheEntrys() {
     Harness h;
     open(h);
     click_rows(h, {"kiwi"});
-    h.app->remove_button->click();
-    h.app->search_box->setFocus();
-    QTest::keyClicks(h.app->search_box, "pe");
+    h.ui.remove_button->click();
+    h.ui.search_box->setFocus();
+    QTest::keyClicks(h.ui.search_box, "pe");
     QCOMPARE(h.words(), QStringList({"pear"}));
-    press(h.app->search_box, Qt::Key_Z);
-    QVERIFY(h.app->search_box->text().size() < 2);  // the entry's own undo of typing
-    press(h.app->search_box, Qt::Key_Y);
-    press(h.app->search_box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    press(h.ui.search_box, Qt::Key_Z);
+    QVERIFY(h.ui.search_box->text().size() < 2);  // the entry's own undo of typing
+    press(h.ui.search_box, Qt::Key_Y);
+    press(h.ui.search_box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(!stored_words(*h.app).contains("kiwi"));  // the edit stays
-    QVERIFY(h.app->unsaved_changes);
+    QVERIFY(h.state().unsaved_changes);
 }
 
 void CuratingTest::promptReportsConfirmation() {

@@ -100,12 +100,12 @@ void LongWordsTest::commandsTakeTheWholeWord() {
                       (long_a + "\n" + long_b + "\nkiwi\n" + long_a + "\n").toUtf8()));
     QCOMPARE(named(h.rows()), QStringList({"shown|131072|2", "shown|131072|1", "kiwi|4|1"}));
     h.word_answer = answer;
-    if (row >= 0) h.app->tree->selectRow(row);
+    if (row >= 0) h.ui.tree->selectRow(row);
 
-    if (command == "remove") h.app->remove_button->click();
-    if (command == "edit") h.app->edit_button->click();
+    if (command == "remove") h.ui.remove_button->click();
+    if (command == "edit") h.ui.edit_button->click();
     if (command.startsWith("search ")) {
-        h.app->search_box->setText(command.mid(7));
+        h.ui.search_box->setText(command.mid(7));
         h.app->search_box_changed();
     }
 

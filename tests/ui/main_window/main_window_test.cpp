@@ -11,7 +11,7 @@ using namespace tessary::test;
 
 namespace {
 
-QList<QWidget*> thirteen_controls(const TessaryAnalyzer& app) {
+QList<QWidget*> thirteen_controls(const Controls& app) {
     return {app.all_filter_button,
             app.alpha_filter_button,
             app.non_alpha_filter_button,
@@ -66,19 +66,19 @@ void MainWindowTest::startUpState() {
     QCOMPARE(h.win->windowTitle(), "Tessary Analyzer - version 2022.1.10000002");
     QCOMPARE(h.win->size(), QSize(750, 800));
     QCOMPARE(h.win->pos(), centered_origin(h.win->screen()->geometry().size(), QSize(750, 800)));
-    for (QWidget* control : thirteen_controls(*h.app))
+    for (QWidget* control : thirteen_controls(h.ui))
         QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
-    QVERIFY(h.app->browse_button->isEnabled() && h.app->search_box->isEnabled());
-    QVERIFY(h.app->all_filter_button->isChecked());
-    QCOMPARE(h.app->unique_word_count_label->text(), QString());
-    QCOMPARE(h.app->word_count_label->text(), QString());
+    QVERIFY(h.ui.browse_button->isEnabled() && h.ui.search_box->isEnabled());
+    QVERIFY(h.ui.all_filter_button->isChecked());
+    QCOMPARE(h.ui.unique_word_count_label->text(), QString());
+    QCOMPARE(h.ui.word_count_label->text(), QString());
 
     // Before a file is open, a heading click and typing a search change nothing.
     h.click_heading(WordTableModel::CountColumn);
-    QTest::keyClicks(h.app->search_box, "ap");
+    QTest::keyClicks(h.ui.search_box, "ap");
     QCOMPARE(h.headings(), QStringList({"Word", "Length", "Count"}));
-    QCOMPARE(h.app->selected_col, SortColumn::None);
-    QVERIFY(!h.app->word_counter);
+    QCOMPARE(h.state().selected_col, SortColumn::None);
+    QVERIFY(!h.state().word_counter);
     QCOMPARE(h.rows(), QStringList());
 }
 
@@ -114,8 +114,8 @@ void MainWindowTest::iconIsShrunkByThirty() {
     QVERIFY(QDir::setCurrent(TESSARY_SOURCE_DIR));  // the folder that holds Resources/
     Harness h;
     QVERIFY(QDir::setCurrent(previous));
-    QCOMPARE(h.app->img.size(), QSize(20, 20));
-    QVERIFY(!h.app->browse_button->icon().isNull());
+    QCOMPARE(h.state().img.size(), QSize(20, 20));
+    QVERIFY(!h.ui.browse_button->icon().isNull());
 }
 
 void MainWindowTest::missingIconLeavesButtonWithoutIcon() {
@@ -124,9 +124,9 @@ void MainWindowTest::missingIconLeavesButtonWithoutIcon() {
     StderrCapture errors;
     {
         Harness h;
-        QVERIFY(h.app->img.isNull());
-        QVERIFY(h.app->browse_button->icon().isNull());
-        QCOMPARE(h.app->browse_button->text(), " Browse Tessary Files");
+        QVERIFY(h.state().img.isNull());
+        QVERIFY(h.ui.browse_button->icon().isNull());
+        QCOMPARE(h.ui.browse_button->text(), " Browse Tessary Files");
     }
     QVERIFY(QDir::setCurrent(previous));
     const QString text = errors.text();
@@ -143,19 +143,19 @@ void MainWindowTest::openWithoutCleanupAndSave() {
     QCOMPARE(read_file(path), bytes);
     QCOMPARE(h.rows(), QStringList({"apple|5|2", "pear|4|1", "plum|4|1"}));
     QCOMPARE(h.headings(), QStringList({"Word ▲", "Length", "Count"}));
-    QCOMPARE(h.app->browse_path->text(), path);
-    QCOMPARE(h.app->tessary_path, path.toStdString());
-    QCOMPARE(h.app->unique_word_count_label->text(), "Unique Words Count: 3");
-    QCOMPARE(h.app->word_count_label->text(), "Total Words Count: 4");
-    for (QWidget* control : thirteen_controls(*h.app))
+    QCOMPARE(h.ui.browse_path->text(), path);
+    QCOMPARE(h.state().tessary_path, path.toStdString());
+    QCOMPARE(h.ui.unique_word_count_label->text(), "Unique Words Count: 3");
+    QCOMPARE(h.ui.word_count_label->text(), "Total Words Count: 4");
+    for (QWidget* control : thirteen_controls(h.ui))
         QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
 
     // A save that works shows nothing and leaves the screen as it was.
-    h.app->save_changes_button->click();
+    h.ui.save_changes_button->click();
     QCOMPARE(read_file(path), "pear\r\napple\r\nplum\r\napple\r\n");
     QCOMPARE(h.permission_errors, QStringList());
     QCOMPARE(h.rows(), QStringList({"apple|5|2", "pear|4|1", "plum|4|1"}));
-    QVERIFY(!h.app->unsaved_changes);
+    QVERIFY(!h.state().unsaved_changes);
 }
 
 void MainWindowTest::openWithCleanup_data() {
@@ -178,7 +178,7 @@ void MainWindowTest::openWithCleanup() {
                           "Would you like to save these changes?"}));
     QCOMPARE(read_file(path), file_after);
     QCOMPARE(h.rows(), QStringList({"apple|5|1", "multiline|9|1", "pear|4|1"}));
-    QVERIFY(!h.app->unsaved_changes);
+    QVERIFY(!h.state().unsaved_changes);
 }
 
 void MainWindowTest::secondOpenRestoresDefaults() {
@@ -188,21 +188,21 @@ void MainWindowTest::secondOpenRestoresDefaults() {
     h.win->show();
     h.open(first);
     for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
-             h.app->match_case_button, h.app->match_word_button, h.app->ignore_case_button,
-             h.app->remove_duplicates_button, h.app->remove_non_alpha_button,
-             h.app->alpha_filter_button})
+             h.ui.match_case_button, h.ui.match_word_button, h.ui.ignore_case_button,
+             h.ui.remove_duplicates_button, h.ui.remove_non_alpha_button, h.ui.alpha_filter_button})
         button->click();
-    QTest::keyClicks(h.app->search_box, "x");
+    QTest::keyClicks(h.ui.search_box, "x");
     h.click_heading(WordTableModel::CountColumn);
     h.click_heading(WordTableModel::CountColumn);
     QCOMPARE(h.headings(), QStringList({"Word", "Length", "Count ▼"}));
 
     h.open(second);
-    const TessaryAnalyzer& app = *h.app;
-    QCOMPARE(QList<int>({app.match_case_var, app.match_word_var, app.ignore_case_var,
-                         app.remove_duplicates_var, app.remove_non_alpha_var}),
+    const WindowState state = h.state();
+    QCOMPARE(QList<int>({state.match_case_var, state.match_word_var, state.ignore_case_var,
+                         state.remove_duplicates_var, state.remove_non_alpha_var}),
              QList<int>({0, 0, 0, 0, 0}));
-    QCOMPARE(app.filter, "all");
+    QCOMPARE(state.filter, "all");
+    const Controls& app = h.ui;
     QVERIFY(app.all_filter_button->isChecked() && !app.alpha_filter_button->isChecked());
     for (QCheckBox* box : {app.match_case_button, app.match_word_button, app.ignore_case_button,
                            app.remove_duplicates_button, app.remove_non_alpha_button})
@@ -234,11 +234,11 @@ void MainWindowTest::search() {
     QFETCH(QStringList, expected);
     Harness h;
     h.open(write_file(dir_, "search.csv", "apple,Grape,pear,a b, \n"));
-    if (match_case) h.app->match_case_button->click();
-    if (match_word) h.app->match_word_button->click();
-    QCOMPARE(h.app->match_case_var, match_case ? 1 : 0);
-    QCOMPARE(h.app->match_word_var, match_word ? 1 : 0);
-    QTest::keyClicks(h.app->search_box, text);
+    if (match_case) h.ui.match_case_button->click();
+    if (match_word) h.ui.match_word_button->click();
+    QCOMPARE(h.state().match_case_var, match_case ? 1 : 0);
+    QCOMPARE(h.state().match_word_var, match_word ? 1 : 0);
+    QTest::keyClicks(h.ui.search_box, text);
     QCOMPARE(h.words(), expected);
 }
 
@@ -268,12 +268,12 @@ void MainWindowTest::categoryFilter() {
     Harness h;
     h.open(
         write_file(dir_, "category.csv", "caf\xc3\xa9,apple,e-mail,x1,\t,cafe\xcc\x81\napple\n"));
-    QTest::keyClicks(h.app->search_box, search);
+    QTest::keyClicks(h.ui.search_box, search);
     h.win->findChild<QRadioButton*>(button)->click();
     QCOMPARE(h.words(), expected);
     const QStringList numbers = totals.split(' ');
-    QCOMPARE(h.app->unique_word_count_label->text(), "Unique Words Count: " + numbers[0]);
-    QCOMPARE(h.app->word_count_label->text(), "Total Words Count: " + numbers[1]);
+    QCOMPARE(h.ui.unique_word_count_label->text(), "Unique Words Count: " + numbers[0]);
+    QCOMPARE(h.ui.word_count_label->text(), "Total Words Count: " + numbers[1]);
 }
 
 void MainWindowTest::alterationAndSave_data() {
@@ -304,9 +304,9 @@ void MainWindowTest::alterationAndSave() {
     auto* option = h.win->findChild<QCheckBox*>(button);
     if (option) option->click();
     QCOMPARE(h.words(), shown);
-    QVERIFY(!h.app->unsaved_changes);  // options never mark the list as unsaved
+    QVERIFY(!h.state().unsaved_changes);  // options never mark the list as unsaved
 
-    h.app->save_changes_button->click();
+    h.ui.save_changes_button->click();
     QCOMPARE(read_file(path), saved);
 
     // The stored list was not replaced by what was written.
@@ -319,11 +319,11 @@ void MainWindowTest::saveWritesWorkingListNotView() {
     Harness h;
     h.win->show();
     h.open(path);
-    QTest::keyClicks(h.app->search_box, "pear");
-    h.app->alpha_filter_button->click();
+    QTest::keyClicks(h.ui.search_box, "pear");
+    h.ui.alpha_filter_button->click();
     h.click_heading(WordTableModel::CountColumn);
     QCOMPARE(h.words(), QStringList({"pear", "Pear"}));
-    h.app->save_changes_button->click();
+    h.ui.save_changes_button->click();
     QCOMPARE(read_file(path), "pear\r\nfig\r\nPear\r\nfig\r\nx1\r\n");
 }
 
@@ -365,11 +365,11 @@ void MainWindowTest::headingClicks() {
 void MainWindowTest::searchTypingWithNoWordsLeftDoesNotRefresh() {
     Harness h;
     h.open(write_file(dir_, "digits.csv", "123,45\n"));
-    h.app->remove_non_alpha_button->click();
-    QCOMPARE(h.app->word_count_label->text(), "Total Words Count: 0");
-    const auto before = h.app->word_counter;
-    QTest::keyClicks(h.app->search_box, "1");
-    QCOMPARE(h.app->word_counter, before);
+    h.ui.remove_non_alpha_button->click();
+    QCOMPARE(h.ui.word_count_label->text(), "Total Words Count: 0");
+    const auto before = h.state().word_counter;
+    QTest::keyClicks(h.ui.search_box, "1");
+    QCOMPARE(h.state().word_counter, before);
 }
 
 void MainWindowTest::failedOpenKeepsState_data() {
@@ -394,7 +394,7 @@ void MainWindowTest::failedOpenKeepsState() {
     Harness h;
     h.win->show();
     h.open(good);
-    h.app->ignore_case_button->click();
+    h.ui.ignore_case_button->click();
     h.click_heading(WordTableModel::CountColumn);
     const QStringList rows = h.rows();
     const QStringList headings = h.headings();
@@ -403,16 +403,16 @@ void MainWindowTest::failedOpenKeepsState() {
     h.open(failing);
     const QString text = errors.text();
     QCOMPARE(!text.isEmpty(), reported);
-    QCOMPARE(h.app->tessary_path, good.toStdString());
-    QCOMPARE(h.app->browse_path->text(), good);
+    QCOMPARE(h.state().tessary_path, good.toStdString());
+    QCOMPARE(h.ui.browse_path->text(), good);
     QCOMPARE(h.rows(), rows);
     QCOMPARE(h.headings(), headings);
-    QCOMPARE(h.app->ignore_case_var, 1);
+    QCOMPARE(h.state().ignore_case_var, 1);
     QCOMPARE(h.cleanup_questions, QStringList());
     QVERIFY(!QApplication::overrideCursor());
 
     // A save afterwards still goes to the file that is open.
-    h.app->save_changes_button->click();
+    h.ui.save_changes_button->click();
     QCOMPARE(read_file(good), "pear\r\napple\r\n");
     if (!failing.isEmpty()) QCOMPARE(read_file(failing), bytes.isEmpty() ? "<missing>" : bytes);
 }
@@ -424,13 +424,13 @@ void MainWindowTest::refusedSaveShowsPermissionError() {
     Harness h;
     h.open(path);
     h.word_answer = "fig";
-    h.app->insert_button->click();
-    QVERIFY(h.app->unsaved_changes);
+    h.ui.insert_button->click();
+    QVERIFY(h.state().unsaved_changes);
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
 
-    h.app->save_changes_button->click();
+    h.ui.save_changes_button->click();
     QCOMPARE(h.permission_errors, QStringList({path}));
-    QVERIFY(h.app->unsaved_changes);
+    QVERIFY(h.state().unsaved_changes);
     QCOMPARE(read_file(path), "Pear,apple\n");
 }
 

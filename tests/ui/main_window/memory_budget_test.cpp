@@ -31,7 +31,7 @@ class MemoryBudgetTest : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(std::setlocale(LC_ALL, "C"));
+        QVERIFY(std::setlocale(LC_ALL, "C"));  // NOLINT(concurrency-mt-unsafe): before any worker
         QVERIFY(dir_.isValid());
     }
 
@@ -42,7 +42,7 @@ private slots:
         h.win->show();
         h.open(good);
         const QStringList rows = h.rows();
-        const auto stored = h.app->tessary;
+        const auto stored = h.state().tessary;
         {
             const FakedBudget short_of_memory(kNone);
             StderrCapture errors;
@@ -51,15 +51,15 @@ private slots:
             QVERIFY2(text.startsWith("Open: ") && text.contains(other) &&
                          text.contains("not enough memory: the list needs about "),
                      qPrintable(text));
-            QCOMPARE(h.app->tessary_path, good.toStdString());
-            QVERIFY(h.app->tessary == stored);
+            QCOMPARE(h.state().tessary_path, good.toStdString());
+            QVERIFY(h.state().tessary == stored);
             QCOMPARE(h.rows(), rows);
 
             StderrCapture refresh_errors;
-            h.app->refresh_button->click();
+            h.ui.refresh_button->click();
             QVERIFY2(refresh_errors.text().contains("not enough memory"),
                      qPrintable(refresh_errors.text()));
-            QVERIFY(h.app->tessary == stored);
+            QVERIFY(h.state().tessary == stored);
             QCOMPARE(h.rows(), rows);
         }
         h.open(other);
@@ -76,19 +76,19 @@ private slots:
             const FakedBudget short_of_memory(kNone);
             {
                 StderrCapture errors;
-                h.app->ignore_case_button->click();
+                h.ui.ignore_case_button->click();
                 QVERIFY2(errors.text().startsWith("Option: not enough memory"),
                          qPrintable(errors.text()));
             }
-            QVERIFY(!h.app->ignore_case_button->isChecked());
-            QCOMPARE(h.app->ignore_case_var, 0);
+            QVERIFY(!h.ui.ignore_case_button->isChecked());
+            QCOMPARE(h.state().ignore_case_var, 0);
             QCOMPARE(h.rows(), rows);
             // A sort needs no new counts and still goes through.
-            h.app->sort_tree_view("Length");
+            h.app->sort_tree_view(SortColumn::Length);
             QCOMPARE(h.words(), QStringList({"pear", "Pear", "apple"}));
         }
-        h.app->ignore_case_button->click();
-        QVERIFY(h.app->ignore_case_button->isChecked());
+        h.ui.ignore_case_button->click();
+        QVERIFY(h.ui.ignore_case_button->isChecked());
         QCOMPARE(h.rows(), QStringList({"pear|4|2", "apple|5|1"}));
     }
 

@@ -48,6 +48,20 @@ void answer_box(const QString& action, BoxSeen* seen, QObject* owner) {
         owner);
 }
 
+// Types `path` into the file dialog's name field and accepts it; false (the dialog rejected)
+// when the dialog has no such field. Typed, as a person would: selectFile() leaves that field
+// alone once it has the focus, which depends on when the window manager activates the dialog.
+bool choose_file(QFileDialog* dialog, const QString& path) {
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    if (!name) {
+        dialog->reject();
+        return false;
+    }
+    name->setText(path);
+    static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it
+    return true;
+}
+
 }  // namespace
 
 class RealDialogsTest : public QObject {
@@ -62,6 +76,7 @@ private slots:
     void permissionErrorBox();
     void openFileDialog_data();
     void openFileDialog();
+    void saveAsDialog();
     void wordPrompt_data();
     void wordPrompt();
 
@@ -166,22 +181,47 @@ void RealDialogsTest::openFileDialog() {
             if (!choose) return dialog->reject();
             dialog->selectNameFilter("Text Files (*.txt)");
             dialog->setDirectory(dir_.path());
-            // Typed into the file name field, as a person would: selectFile() leaves that
-            // field alone once it has the focus, which depends on when the window manager
-            // activates the dialog.
-            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-            if (!name) {
-                dialog->reject();
-                QFAIL("the dialog has no file name field");
-            }
-            name->setText(path);
-            static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it
+            if (!choose_file(dialog, path)) QFAIL("the dialog has no file name field");
         },
         &scope);
     const QString chosen = app->ask_open_path();
     QCOMPARE(title, "Select a File");
     QCOMPARE(filters, QStringList({"Csv Files (*.csv)", "Text Files (*.txt)"}));
     QCOMPARE(chosen, choose ? path : QString());
+}
+
+void RealDialogsTest::saveAsDialog() {
+    const QString open = write_file(dir_, "open.csv", "x\n");
+    const QString target = dir_.filePath("saved_as.csv");
+    QWidget win;
+    auto* app = new TessaryAnalyzer(&win);
+    app->ask_open_path = [open] { return open; };
+    app->browse_tessary_files();
+    QObject scope;
+    QString title;
+    QStringList filters;
+    QStringList offered;
+    bool saves = false, confirms_overwrite = false;
+    when_shown(
+        active_modal,
+        [&](QWidget* widget) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            if (!dialog) return widget->close(), void();
+            title = dialog->windowTitle();
+            filters = dialog->nameFilters();
+            offered = dialog->selectedFiles();
+            saves = dialog->acceptMode() == QFileDialog::AcceptSave;
+            confirms_overwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+            if (!choose_file(dialog, target)) QFAIL("the dialog has no file name field");
+        },
+        &scope);
+    const QString chosen = app->ask_save_path();
+    QCOMPARE(title, "Save As");
+    QCOMPARE(filters, QStringList({"Csv Files (*.csv)", "Text Files (*.txt)"}));
+    QCOMPARE(offered, QStringList({open}));  // it starts at the open file
+    QVERIFY(saves);
+    QVERIFY(confirms_overwrite);
+    QCOMPARE(chosen, target);
 }
 
 void RealDialogsTest::wordPrompt_data() {
@@ -211,7 +251,8 @@ void RealDialogsTest::wordPrompt() {
     app->ask_open_path = [this] { return write_file(dir_, "prompt.csv", "kiwi\n"); };
     win.show();
     app->browse_tessary_files();
-    app->tree->selectRow(0);
+    const Controls ui(win);
+    ui.tree->selectRow(0);
 
     QObject scope;
     QString title, initial;
@@ -237,7 +278,7 @@ void RealDialogsTest::wordPrompt() {
             if (confirm == "close") prompt->close();
         },
         &scope);
-    app->edit_button->click();
+    ui.edit_button->click();
 
     QCOMPARE(title, "Edit a current word");
     QCOMPARE(initial, "kiwi");
@@ -245,8 +286,9 @@ void RealDialogsTest::wordPrompt() {
     QCOMPARE(position, centered_origin(win.screen()->geometry().size(), QSize(280, 40)));
     QVERIFY(modal);
     QVERIFY(entry_has_focus);
-    QCOMPARE(app->tessary->to_vector(), std::vector<std::string>{stored.toStdString()});
-    QVERIFY(app->unsaved_changes);
+    const WindowState state(*app);
+    QCOMPARE(state.tessary->to_vector(), std::vector<std::string>{stored.toStdString()});
+    QVERIFY(state.unsaved_changes);
 }
 
 QTEST_MAIN(RealDialogsTest)

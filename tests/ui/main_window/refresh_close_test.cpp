@@ -40,20 +40,20 @@ void RefreshCloseTest::reloadKeepsOptionsSearchAndSort() {
     Harness h;
     h.win->show();
     h.open(path);
-    h.app->ignore_case_button->click();
-    QTest::keyClicks(h.app->search_box, "p");
+    h.ui.ignore_case_button->click();
+    QTest::keyClicks(h.ui.search_box, "p");
     h.click_heading(WordTableModel::CountColumn);
 
     write_file(dir_, "reload.csv", "pear,plum,Plum,apple,kiwi\n");  // another program's change
-    h.app->refresh_button->click();
+    h.ui.refresh_button->click();
     QCOMPARE(h.cleanup_questions, QStringList());
     QCOMPARE(h.unsaved_questions, QStringList());
     QCOMPARE(h.rows(), QStringList({"pear|4|1", "apple|5|1", "plum|4|2"}));
     QCOMPARE(h.headings(), QStringList({"Word", "Length", "Count ▲"}));
-    QCOMPARE(h.app->ignore_case_var, 1);
-    QVERIFY(h.app->ignore_case_button->isChecked());
-    QCOMPARE(h.app->search_box->text(), "p");
-    QCOMPARE(h.app->browse_path->text(), path);
+    QCOMPARE(h.state().ignore_case_var, 1);
+    QVERIFY(h.ui.ignore_case_button->isChecked());
+    QCOMPARE(h.ui.search_box->text(), "p");
+    QCOMPARE(h.ui.browse_path->text(), path);
 }
 
 void RefreshCloseTest::reloadCleanup_data() {
@@ -70,16 +70,16 @@ void RefreshCloseTest::reloadCleanup() {
     const QString path = write_file(dir_, "cleanup.csv", "Apple,Pear\n");
     Harness h;
     h.open(path);
-    h.app->ignore_case_button->click();
+    h.ui.ignore_case_button->click();
     write_file(dir_, "cleanup.csv", "Apple,,Pear\n");
     h.cleanup_answer = answer;
-    h.app->refresh_button->click();
+    h.ui.refresh_button->click();
     QCOMPARE(h.cleanup_questions,
              QStringList({"1 blank entries removed.\n0 tabs and line feeds removed.\n"
                           "Would you like to save these changes?"}));
     QCOMPARE(read_file(path), file_after);
     QCOMPARE(h.words(), QStringList({"apple", "pear"}));
-    QVERIFY(!h.app->unsaved_changes);
+    QVERIFY(!h.state().unsaved_changes);
 }
 
 void RefreshCloseTest::reloadWithEdits_data() {
@@ -104,15 +104,15 @@ void RefreshCloseTest::reloadWithEdits() {
     const QString path = write_file(dir_, "edits.csv", "Pear,apple\n");
     Harness h;
     h.open(path);
-    h.app->ignore_case_button->click();
+    h.ui.ignore_case_button->click();
     h.word_answer = "Fig";
-    h.app->insert_button->click();
+    h.ui.insert_button->click();
     h.unsaved_answer = answer;
-    h.app->refresh_button->click();
+    h.ui.refresh_button->click();
     QCOMPARE(h.unsaved_questions, QStringList({before_refreshing}));
     QCOMPARE(read_file(path), file_after);
     QCOMPARE(stored_words(*h.app), stored);
-    QCOMPARE(h.app->unsaved_changes, unsaved);
+    QCOMPARE(h.state().unsaved_changes, unsaved);
 }
 
 void RefreshCloseTest::reloadOfVanishedFileStopsQuietly() {
@@ -120,13 +120,13 @@ void RefreshCloseTest::reloadOfVanishedFileStopsQuietly() {
     Harness h;
     h.open(path);
     h.word_answer = "fig";
-    h.app->insert_button->click();
+    h.ui.insert_button->click();
     QVERIFY(QFile::remove(path));
     h.unsaved_answer = UnsavedAnswer::No;
     StderrCapture errors;
-    h.app->refresh_button->click();
+    h.ui.refresh_button->click();
     QCOMPARE(errors.text(), QString());
-    QVERIFY(!h.app->unsaved_changes);  // cleared before the read
+    QVERIFY(!h.state().unsaved_changes);  // cleared before the read
     QCOMPARE(h.words(), QStringList({"apple", "fig", "pear"}));
 }
 
@@ -152,17 +152,17 @@ void RefreshCloseTest::close() {
     Harness h;
     h.win->show();
     h.open(path);
-    h.app->remove_duplicates_button->click();  // options never count as unsaved edits
+    h.ui.remove_duplicates_button->click();  // options never count as unsaved edits
     if (edit) {
         h.word_answer = "fig";
-        h.app->insert_button->click();
+        h.ui.insert_button->click();
     }
     h.unsaved_answer = answer;
     h.win->close();  // the window manager's close request
     QCOMPARE(h.unsaved_questions, edit ? QStringList({before_exiting}) : QStringList());
     QCOMPARE(h.win->isVisible(), !closed);
     QCOMPARE(read_file(path), file_after);
-    if (!closed) QVERIFY(h.app->unsaved_changes);
+    if (!closed) QVERIFY(h.state().unsaved_changes);
 }
 
 void RefreshCloseTest::refusedSaveStopsEveryCommand() {
@@ -174,18 +174,18 @@ void RefreshCloseTest::refusedSaveStopsEveryCommand() {
     h.win->show();
     h.open(path);
     h.word_answer = "fig";
-    h.app->insert_button->click();
+    h.ui.insert_button->click();
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     h.unsaved_answer = UnsavedAnswer::Yes;
 
-    h.app->refresh_button->click();
+    h.ui.refresh_button->click();
     h.win->close();
     h.open(other);
     QCOMPARE(h.permission_errors, QStringList({path, path, path}));
     QVERIFY(h.win->isVisible());
-    QCOMPARE(h.app->tessary_path, path.toStdString());
+    QCOMPARE(h.state().tessary_path, path.toStdString());
     QCOMPARE(h.words(), QStringList({"apple", "fig", "pear"}));
-    QVERIFY(h.app->unsaved_changes);
+    QVERIFY(h.state().unsaved_changes);
     QCOMPARE(read_file(path), "pear,apple\n");
 }
 

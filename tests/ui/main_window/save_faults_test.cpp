@@ -66,14 +66,14 @@ public:
     void apply() {
         switch (kind_) {
             case SaveFault::FullDisk:  // fill what the list leaves of the 64 KiB
-                write_at(filler(), QByteArray(32 * 1024, 'f'));
+                write_at(filler(), QByteArray(qsizetype{32} * 1024, 'f'));
                 break;
             case SaveFault::FileSizeLimit: {
                 old_sigxfsz_ = signal(SIGXFSZ, SIG_IGN);  // write() then fails with EFBIG
                 rlimit limit{};
                 getrlimit(RLIMIT_FSIZE, &limit);
                 old_limit_ = limit;
-                limit.rlim_cur = 16 * 1024;
+                limit.rlim_cur = rlim_t{16} * 1024;
                 setrlimit(RLIMIT_FSIZE, &limit);
                 break;
             }
@@ -155,17 +155,17 @@ void SaveFaultsTest::failedSaveLosesNothing() {
     h.win->show();
     h.open(path);
     h.word_answer = "fig";
-    h.app->insert_button->click();
+    h.ui.insert_button->click();
     const QStringList rows = h.rows();
-    const auto stored = h.app->tessary;
+    const auto stored = h.state().tessary;
 
     Fault injected(fault, path);
     injected.apply();
     const QStringList folder_entries = entries(folder);
     StderrCapture errors;
-    h.app->save_changes_button->click();
+    h.ui.save_changes_button->click();
     h.unsaved_answer = UnsavedAnswer::Yes;  // the commands that save first must stop too
-    h.app->refresh_button->click();
+    h.ui.refresh_button->click();
     h.win->close();
     const QStringList lines = errors.text().split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
@@ -179,17 +179,17 @@ void SaveFaultsTest::failedSaveLosesNothing() {
         QVERIFY(QFileInfo(path).isDir() && entries(path).isEmpty());
     QCOMPARE(entries(folder), folder_entries);  // no temporary file left behind
     QCOMPARE(h.permission_errors, QStringList());
-    QVERIFY(h.app->unsaved_changes);
+    QVERIFY(h.state().unsaved_changes);
     QVERIFY(h.win->isVisible());
-    QVERIFY(h.app->tessary == stored);
+    QVERIFY(h.state().tessary == stored);
     QCOMPARE(h.rows(), rows);
     QVERIFY(!QApplication::overrideCursor());
 
     injected.lift();
     h.word_answer = "kiwi";
-    h.app->insert_button->click();
-    h.app->save_changes_button->click();
-    QVERIFY(!h.app->unsaved_changes);
+    h.ui.insert_button->click();
+    h.ui.save_changes_button->click();
+    QVERIFY(!h.state().unsaved_changes);
     QCOMPARE(read_file(path), old_bytes + "fig\r\nkiwi\r\n");
 }
 
@@ -203,10 +203,10 @@ void SaveFaultsTest::saveThroughSymbolicLinkKeepsTheLink() {
     Harness h;
     h.open(link);
     h.word_answer = "fig";
-    h.app->insert_button->click();
-    h.app->save_changes_button->click();
+    h.ui.insert_button->click();
+    h.ui.save_changes_button->click();
 
-    QVERIFY(!h.app->unsaved_changes);
+    QVERIFY(!h.state().unsaved_changes);
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(QFile::symLinkTarget(link), target);
     QCOMPARE(read_file(target), "pear\r\napple\r\nfig\r\n");
@@ -215,7 +215,7 @@ void SaveFaultsTest::saveThroughSymbolicLinkKeepsTheLink() {
 
     // A refresh reads through the link what the save wrote.
     write_file(dir_, "real/words.csv", "plum\r\n");
-    h.app->refresh_button->click();
+    h.ui.refresh_button->click();
     QCOMPARE(h.words(), QStringList({"plum"}));
 }
 

@@ -39,16 +39,16 @@ struct KeyCase {
 };
 
 QWidget* table(ActiveHarness& h) {
-    return h.app->tree;
+    return h.ui.tree;
 }
 QWidget* search(ActiveHarness& h) {
-    return h.app->search_box;
+    return h.ui.search_box;
 }
 
 void add_unsaved_fig(ActiveHarness& h, const QString&) {
     h.word_answer = "fig";
     h.app->insert_word();
-    QVERIFY(h.app->unsaved_changes);
+    QVERIFY(h.state().unsaved_changes);
 }
 
 }  // namespace
@@ -90,7 +90,7 @@ const std::vector<KeyCase>& key_cases() {
          add_unsaved_fig,
          [](ActiveHarness& h, const QString& path) {
              QCOMPARE(read_file(path), "Pear\r\napple\r\nPear\r\nfig\r\n");
-             QVERIFY(!h.app->unsaved_changes);
+             QVERIFY(!h.state().unsaved_changes);
          }},
         {"F5 reloads the file from disk", QKeySequence(Qt::Key_F5), table,
          [](ActiveHarness&, const QString& path) {
@@ -150,15 +150,15 @@ void WindowKeysTest::keysOfDisabledButtonsDoNothing() {
     ActiveHarness h;
     QVERIFY(h.activate());
     StderrCapture errors;
-    h.press(in_table ? h.app->tree : static_cast<QWidget*>(h.app->search_box), key);
+    h.press(in_table ? h.ui.tree : static_cast<QWidget*>(h.ui.search_box), key);
     QCOMPARE(errors.text(), QString());  // a save with no file open would complain here
     QCOMPARE(h.prompts, QStringList());
     QCOMPARE(h.permission_errors, QStringList());
-    QVERIFY(!h.app->word_counter);
+    QVERIFY(!h.state().word_counter);
 
     // The browse button is enabled from the start: its key opens.
     h.open_path = write_file(dir_, "first.csv", "fig\n");
-    h.press(h.app->tree, QKeySequence::Open);
+    h.press(h.ui.tree, QKeySequence::Open);
     QCOMPARE(h.open_dialogs, 1);
     QCOMPARE(h.words(), QStringList({"fig"}));
 }
@@ -173,9 +173,9 @@ void WindowKeysTest::refusedSaveKeyShowsPermissionError() {
     add_unsaved_fig(h, path);
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
 
-    h.press(h.app->tree, QKeySequence::Save);
+    h.press(h.ui.tree, QKeySequence::Save);
     QCOMPARE(h.permission_errors, QStringList({path}));
-    QVERIFY(h.app->unsaved_changes);
+    QVERIFY(h.state().unsaved_changes);
     QCOMPARE(read_file(path), "Pear,apple\n");
 }
 
@@ -183,26 +183,26 @@ void WindowKeysTest::findKeySelectsTheSearchText() {
     ActiveHarness h;
     QVERIFY(h.activate());
     h.open(write_file(dir_, "find.csv", "apple,pear\n"));
-    QTest::keyClicks(h.app->search_box, "ap");
-    h.app->search_box->deselect();
-    h.press(h.app->tree, QKeySequence::Find);
-    QVERIFY(h.app->search_box->hasFocus());
-    QCOMPARE(h.app->search_box->selectedText(), "ap");
+    QTest::keyClicks(h.ui.search_box, "ap");
+    h.ui.search_box->deselect();
+    h.press(h.ui.tree, QKeySequence::Find);
+    QVERIFY(h.ui.search_box->hasFocus());
+    QCOMPARE(h.ui.search_box->selectedText(), "ap");
     // Typing now replaces the search.
-    QTest::keyClicks(h.app->search_box, "pe");
-    QCOMPARE(h.app->search_box->text(), "pe");
+    QTest::keyClicks(h.ui.search_box, "pe");
+    QCOMPARE(h.ui.search_box->text(), "pe");
     QCOMPARE(h.words(), QStringList({"pear"}));
 }
 
 void WindowKeysTest::tooltipsNameTheKeys() {
     Harness h;
     const std::pair<QWidget*, QString> tooltips[] = {
-        {h.app->browse_button, "Browse Tessary Files (Ctrl+O)"},
-        {h.app->save_changes_button, "Save Changes (Ctrl+S)"},
-        {h.app->refresh_button, "Refresh (F5)"},
-        {h.app->insert_button, "Insert (Ins, in the table)"},
-        {h.app->remove_button, "Remove (Del, in the table)"},
-        {h.app->search_box, "Search (Ctrl+F)"},
+        {h.ui.browse_button, "Browse Tessary Files (Ctrl+O)"},
+        {h.ui.save_changes_button, "Save Changes (Ctrl+S)"},
+        {h.ui.refresh_button, "Refresh (F5)"},
+        {h.ui.insert_button, "Insert (Ins, in the table)"},
+        {h.ui.remove_button, "Remove (Del, in the table)"},
+        {h.ui.search_box, "Search (Ctrl+F)"},
     };
     for (const auto& [control, tooltip] : tooltips) QCOMPARE(control->toolTip(), tooltip);
 }
@@ -213,7 +213,7 @@ void WindowKeysTest::rowsAsTextInTableOrder() {
     h.open(
         write_file(dir_, "rows.csv", ("naïve,\"a,b\",zebra,naïve," + long_word + "\n").toUtf8()));
     QCOMPARE(h.words(), QStringList({"a,b", "naïve", long_word, "zebra"}));
-    const WordTable& table = *h.app->word_counter;
+    const WordTable& table = *h.state().word_counter;
 
     const struct {
         const char* name;
@@ -240,27 +240,27 @@ void WindowKeysTest::copyKeyInTheTable() {
     h.open(write_file(dir_, "copy.csv", "pear,apple,pear,fig\n"));
 
     // Nothing selected: the clipboard keeps what it holds.
-    h.press(h.app->tree, QKeySequence::Copy);
+    h.press(h.ui.tree, QKeySequence::Copy);
     QCOMPARE(clipboard->text(), "before");
 
     QVERIFY(h.select("pear"));
-    h.press(h.app->tree, QKeySequence::Copy);
+    h.press(h.ui.tree, QKeySequence::Copy);
     QCOMPARE(clipboard->text(), "pear\t4\t2\n");
     QCOMPARE(clipboard->mimeData()->formats(), QStringList({"text/plain"}));
 
     // Several selected rows, selected bottom first, come in table order.
-    QItemSelectionModel* selection = h.app->tree->selectionModel();
-    selection->select(h.app->model->index(2, 0),
+    QItemSelectionModel* selection = h.ui.tree->selectionModel();
+    selection->select(h.ui.model->index(2, 0),
                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    selection->select(h.app->model->index(0, 0),
+    selection->select(h.ui.model->index(0, 0),
                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    h.press(h.app->tree, QKeySequence::Copy);
+    h.press(h.ui.tree, QKeySequence::Copy);
     QCOMPARE(clipboard->text(), "apple\t5\t1\npear\t4\t2\n");
 
     // In the search box, Ctrl+C copies the box's own selected text.
-    QTest::keyClicks(h.app->search_box, "pe");
-    h.app->search_box->selectAll();
-    h.press(h.app->search_box, QKeySequence::Copy);
+    QTest::keyClicks(h.ui.search_box, "pe");
+    h.ui.search_box->selectAll();
+    h.press(h.ui.search_box, QKeySequence::Copy);
     QCOMPARE(clipboard->text(), "pe");
 }
 

@@ -10,7 +10,7 @@ using namespace tessary::test;
 
 namespace {
 
-QPoint row_centre(const TessaryAnalyzer& app, int row) {
+QPoint row_centre(const Controls& app, int row) {
     return app.tree->visualRect(app.model->index(row, 0)).center();
 }
 
@@ -75,12 +75,20 @@ void WordEditingTest::insert() {
     QFETCH(bool, unsaved_after);
     Harness h;
     h.open(write_file(dir_, "insert.csv", "pear,apple\n"));
-    h.app->unsaved_changes = unsaved_before;
+    if (unsaved_before) {
+        // An edit taken out again by another edit: the list as read, yet unsaved.
+        h.word_answer = "extra";
+        h.app->insert_word();
+        QVERIFY(h.select("extra"));
+        h.app->remove_word();
+        h.prompts.clear();
+    }
+    QCOMPARE(h.state().unsaved_changes, unsaved_before);
     h.word_answer = answer;
-    h.app->insert_button->click();
+    h.ui.insert_button->click();
     QCOMPARE(h.prompts, QStringList({"Insert a new word|"}));
     QCOMPARE(h.rows(), rows);
-    QCOMPARE(h.app->unsaved_changes, unsaved_after);
+    QCOMPARE(h.state().unsaved_changes, unsaved_after);
 }
 
 void WordEditingTest::removeAndEdit_data() {
@@ -114,18 +122,18 @@ void WordEditingTest::removeAndEdit() {
     h.open(write_file(dir_, "edit.csv", "pear,apple,pear,plum,pear\n"));
     h.word_answer = answer;
     QVERIFY(h.select("pear"));
-    const QPoint pear = row_centre(*h.app, static_cast<int>(h.words().indexOf("pear")));
-    QWidget* viewport = h.app->tree->viewport();
+    const QPoint pear = row_centre(h.ui, static_cast<int>(h.words().indexOf("pear")));
+    QWidget* viewport = h.ui.tree->viewport();
     QObject scope;
     QStringList menu_items;
 
-    if (trigger == "remove button") h.app->remove_button->click();
-    if (trigger == "edit button") h.app->edit_button->click();
-    if (trigger == "backspace") QTest::keyClick(h.app->tree, Qt::Key_Backspace);
-    if (trigger == "delete") QTest::keyClick(h.app->tree, Qt::Key_Delete);
+    if (trigger == "remove button") h.ui.remove_button->click();
+    if (trigger == "edit button") h.ui.edit_button->click();
+    if (trigger == "backspace") QTest::keyClick(h.ui.tree, Qt::Key_Backspace);
+    if (trigger == "delete") QTest::keyClick(h.ui.tree, Qt::Key_Delete);
     if (trigger == "double click") QTest::mouseDClick(viewport, Qt::LeftButton, {}, pear);
     if (trigger.startsWith("menu ")) {
-        h.app->tree->clearSelection();  // the right click selects the row itself
+        h.ui.tree->clearSelection();  // the right click selects the row itself
         pick_in_menu(trigger.mid(5), &menu_items, &scope);
         QTest::mousePress(viewport, Qt::RightButton, {}, pear);
         QCOMPARE(menu_items, QStringList({"Remove", "Edit"}));
@@ -136,31 +144,31 @@ void WordEditingTest::removeAndEdit() {
     QCOMPARE(h.prompts, edit ? QStringList({"Edit a current word|pear"}) : QStringList());
     QCOMPARE(h.rows(), rows);
     QCOMPARE(stored_words(*h.app), stored);
-    QVERIFY(h.app->unsaved_changes);
-    QVERIFY(h.app->tree->selectionModel()->selectedRows().isEmpty());
+    QVERIFY(h.state().unsaved_changes);
+    QVERIFY(h.ui.tree->selectionModel()->selectedRows().isEmpty());
 }
 
 void WordEditingTest::removeWithIgnoreCaseKeepsStoredWord() {
     Harness h;
     h.open(write_file(dir_, "case.csv", "Apple,pear\n"));
-    h.app->ignore_case_button->click();
+    h.ui.ignore_case_button->click();
     QVERIFY(h.select("apple"));
-    h.app->remove_button->click();
+    h.ui.remove_button->click();
     QCOMPARE(stored_words(*h.app), QStringList({"Apple", "pear"}));
     QCOMPARE(h.rows(), QStringList({"apple|5|1", "pear|4|1"}));
-    QVERIFY(h.app->unsaved_changes);
+    QVERIFY(h.state().unsaved_changes);
 }
 
 void WordEditingTest::withoutSelectionNothingHappens() {
     Harness h;
     h.open(write_file(dir_, "none.csv", "pear,apple\n"));
     h.word_answer = "fig";
-    h.app->remove_button->click();
-    h.app->edit_button->click();
-    QTest::keyClick(h.app->tree, Qt::Key_Delete);
+    h.ui.remove_button->click();
+    h.ui.edit_button->click();
+    QTest::keyClick(h.ui.tree, Qt::Key_Delete);
     QCOMPARE(h.prompts, QStringList());
     QCOMPARE(stored_words(*h.app), QStringList({"pear", "apple"}));
-    QVERIFY(!h.app->unsaved_changes);
+    QVERIFY(!h.state().unsaved_changes);
 }
 
 void WordEditingTest::rightClickBelowLastRowDoesNothing() {
@@ -171,10 +179,10 @@ void WordEditingTest::rightClickBelowLastRowDoesNothing() {
     QObject scope;
     QStringList menu_items;
     pick_in_menu("Remove", &menu_items, &scope);  // would remove "pear" if a menu showed
-    QWidget* viewport = h.app->tree->viewport();
+    QWidget* viewport = h.ui.tree->viewport();
     QTest::mousePress(viewport, Qt::RightButton, {}, QPoint(10, viewport->height() - 5));
     QCOMPARE(menu_items, QStringList());
-    QCOMPARE(h.app->tree->selectionModel()->selectedRows().value(0).row(),
+    QCOMPARE(h.ui.tree->selectionModel()->selectedRows().value(0).row(),
              static_cast<int>(h.words().indexOf("pear")));
     QCOMPARE(stored_words(*h.app), QStringList({"pear", "apple"}));
 }
@@ -210,7 +218,7 @@ void WordEditingTest::openWithUnsavedEdits() {
     h.win->show();
     h.open(first);
     h.word_answer = "fig";
-    h.app->insert_button->click();
+    h.ui.insert_button->click();
     h.unsaved_answer = answer;
     h.open(choose_file ? second : QString());
 
@@ -220,7 +228,7 @@ void WordEditingTest::openWithUnsavedEdits() {
     QCOMPARE(h.open_dialogs, answer == UnsavedAnswer::Cancel ? 1 : 2);
     QCOMPARE(read_file(first), first_after);
     QCOMPARE(h.words(), words);
-    QCOMPARE(h.app->unsaved_changes, unsaved);
+    QCOMPARE(h.state().unsaved_changes, unsaved);
 
     // With nothing left unsaved the window closes without asking.
     if (!unsaved) {

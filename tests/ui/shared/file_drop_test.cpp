@@ -112,9 +112,9 @@ void FileDropTest::droppedFileOpensAsBrowseDoes() {
     QCOMPARE(h.open_dialogs, 0);
     QCOMPARE(h.cleanup_questions.size(), 1);
     QCOMPARE(read_file(file), "pear\r\napplepie\r\n");  // the clean-up written back
-    QCOMPARE(h.app->browse_path->text(), file);
-    QCOMPARE(h.app->tessary_path, std::optional<std::string>(file.toStdString()));
-    QVERIFY(h.app->refresh_button->isEnabled());
+    QCOMPARE(h.ui.browse_path->text(), file);
+    QCOMPARE(h.state().tessary_path, std::optional<std::string>(file.toStdString()));
+    QVERIFY(h.ui.refresh_button->isEnabled());
     QCOMPARE(h.headings(), QStringList({"Word ▲", "Length", "Count"}));
 }
 
@@ -135,7 +135,7 @@ void FileDropTest::unsavedQuestionComesFirst() {
     h.word_answer = "fig";
     h.app->insert_word();
     h.unsaved_answer = answer;
-    QVERIFY(drag_and_drop(h.app->search_box,
+    QVERIFY(drag_and_drop(h.ui.search_box,
                           *drag_data(Drag::OneFile, dir, write_file(dir, "second.csv", "plum\n"))));
     QTRY_COMPARE(h.unsaved_questions.size(), 1);
     QVERIFY(h.unsaved_questions.first().contains("before opening a new file"));
@@ -163,15 +163,15 @@ void FileDropTest::refusedDrops() {
     const QString first = write_file(dir, "first.csv", "kiwi\n");
     Harness h;
     h.open(first);
-    QWidget* target = on_search_box ? h.app->search_box : h.win.get();
+    QWidget* target = on_search_box ? h.ui.search_box : h.win.get();
     bool entered = true;
     QVERIFY(!drag_and_drop(target, *drag_data(drag, dir, write_file(dir, "w.csv", "plum\n")),
                            &entered));
     QVERIFY(!entered);  // refused as soon as it comes in: the pointer shows it
     QCoreApplication::processEvents();
     QCOMPARE(h.words(), QStringList({"kiwi"}));
-    QCOMPARE(h.app->browse_path->text(), first);
-    QCOMPARE(h.app->search_box->text(), QString());  // no text dropped into the box
+    QCOMPARE(h.ui.browse_path->text(), first);
+    QCOMPARE(h.ui.search_box->text(), QString());  // no text dropped into the box
 }
 
 QTEST_MAIN(FileDropTest)

@@ -96,12 +96,12 @@ void LongWorkTest::cancelledReadKeepsThePreviousState() {
     Harness h;
     h.win->show();
     h.open(first);
-    h.app->ignore_case_button->click();
+    h.ui.ignore_case_button->click();
     h.click_heading(WordTableModel::CountColumn);
-    QTest::keyClicks(h.app->search_box, "p");
+    QTest::keyClicks(h.ui.search_box, "p");
     const QStringList rows = h.rows();
     const QStringList headings = h.headings();
-    const auto stored = h.app->tessary;
+    const auto stored = h.state().tessary;
     QCOMPARE(rows, QStringList({"apple|5|1", "pear|4|2"}));
 
     bool cancel_pressed = false;
@@ -113,20 +113,20 @@ void LongWorkTest::cancelledReadKeepsThePreviousState() {
     if (refresh) write_file(dir_, "first.csv", "fig,,plum\n");
     StderrCapture errors;
     if (refresh)
-        h.app->refresh_button->click();
+        h.ui.refresh_button->click();
     else
         h.open(second);
 
     QVERIFY(cancel_pressed);
     QCOMPARE(errors.text(), QString());
-    QCOMPARE(h.app->tessary, stored);
-    QCOMPARE(h.app->tessary_path, first.toStdString());
-    QCOMPARE(h.app->browse_path->text(), first);
+    QCOMPARE(h.state().tessary, stored);
+    QCOMPARE(h.state().tessary_path, first.toStdString());
+    QCOMPARE(h.ui.browse_path->text(), first);
     QCOMPARE(h.rows(), rows);
     QCOMPARE(h.headings(), headings);
-    QCOMPARE(h.app->ignore_case_var, 1);
-    QVERIFY(h.app->ignore_case_button->isChecked());
-    QCOMPARE(h.app->search_box->text(), "p");
+    QCOMPARE(h.state().ignore_case_var, 1);
+    QVERIFY(h.ui.ignore_case_button->isChecked());
+    QCOMPARE(h.ui.search_box->text(), "p");
     QCOMPARE(read_file(read), QByteArray("fig,,plum\n"));
     QCOMPARE(descriptors_open_to(read), 0);
     QVERIFY(!progress_dialog(h.win.get()));
@@ -164,7 +164,7 @@ void LongWorkTest::cleanupQuestionFromTheWorker() {
         return answer;
     };
     if (refresh)
-        h.app->refresh_button->click();
+        h.ui.refresh_button->click();
     else
         h.open(path);
 
@@ -187,7 +187,7 @@ void LongWorkTest::failingQuestionEndsTheCommand() {
     StderrCapture errors;
     h.open(second);
     QCOMPARE(errors.text(), "Open: no screen\n");
-    QCOMPARE(h.app->tessary_path, first.toStdString());
+    QCOMPARE(h.state().tessary_path, first.toStdString());
     QCOMPARE(h.words(), QStringList({"kiwi"}));
     QCOMPARE(read_file(second), QByteArray("fig,,plum\n"));
 }

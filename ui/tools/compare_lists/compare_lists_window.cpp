@@ -19,18 +19,19 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <exception>
-#include <filesystem>
-#include <iostream>
-#include <system_error>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/table/word_table_cache.h"
 #include "ui/shared/busy_cursor.h"
+#include "ui/shared/command_guard.h"
 #include "ui/shared/file_drop.h"
 #include "ui/shared/long_work.h"
+#include "ui/shared/same_file.h"
 #include "ui/shared/yes_no_box.h"
 #include "ui/tools/compare_lists/compare_part_model.h"
+#include "ui/tools/reference_shelf.h"
 #include "ui/tools/tool_host.h"
 #include "ui/tools/tool_kinds.h"
 #include "ui/tools/tool_work.h"
@@ -61,16 +62,6 @@ QString read_failure_message(const ReadError& error, const std::string& path) {
     }
     return "The file could not be read:\n" + shown_path(path) + "\n" +
            QString::fromStdString(error.what());
-}
-
-// The same file, also when one of the paths does not exist yet.
-bool same_file(const std::string& a, const std::string& b) {
-    std::error_code error;
-    if (std::filesystem::equivalent(a, b, error)) return true;
-    const std::filesystem::path canonical_a = std::filesystem::weakly_canonical(a, error);
-    if (error) return false;
-    const std::filesystem::path canonical_b = std::filesystem::weakly_canonical(b, error);
-    return !error && canonical_a == canonical_b;
 }
 
 }  // namespace
@@ -138,8 +129,12 @@ QWidget* CompareListsWindow::build_reference_row() {
     layout->addWidget(reload_button_);
     connect(choose_button_, &QPushButton::clicked, this, [this] { choose_reference(); });
     connect(reload_button_, &QPushButton::clicked, this, [this] { reload_reference(); });
-    connect(match_case_, &QCheckBox::toggled, this,
-            [this] { run_guarded("Match Case", [this] { compare(); }); });
+    connect(match_case_, &QCheckBox::toggled, this, [this] {
+        run_guarded("Match Case", [this] {
+            share_reference();
+            compare();
+        });
+    });
     return row;
 }
 
@@ -213,12 +208,10 @@ void CompareListsWindow::select_part(Part part) {
 }
 
 void CompareListsWindow::run_guarded(const char* name, const std::function<void()>& command) {
-    try {
-        command();
-    } catch (const std::exception& error) {
-        std::cerr << kTitle << ": " << name << ": " << error.what() << '\n';
-        show_message(QString("%1 failed: %2").arg(name, QString::fromStdString(error.what())));
-    }
+    tessary::run_guarded(std::string(kTitle) + ": " + name, command,
+                         [this, name](const QString& what) {
+                             show_message(QString("%1 failed: %2").arg(name, what));
+                         });
 }
 
 void CompareListsWindow::table_refreshed() {
@@ -262,8 +255,16 @@ void CompareListsWindow::load_reference(const QString& chosen) {
         reference_path_ = path;
         path_edit_->setText(chosen);
         status_->clear();
+        share_reference();
         compare();
     });
+}
+
+void CompareListsWindow::share_reference() {
+    if (!reference_) return;
+    BusyCursor busy;
+    ReferenceShelf::of(host()).set_reference(
+        std::make_shared<const ReferenceWords>(reference_->words, match_case_->isChecked()));
 }
 
 void CompareListsWindow::compare() {

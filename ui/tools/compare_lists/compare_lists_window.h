@@ -71,6 +71,8 @@ private:
     // standard error, never in Qt's event loop.
     void run_guarded(const char* name, const std::function<void()>& command);
     void compare();
+    // Hands the reference, as Match Case finds its words, to the other tools.
+    void share_reference();
     void show_comparison(std::shared_ptr<const ListComparison> comparison);
     void show_counts();
     void update_buttons();

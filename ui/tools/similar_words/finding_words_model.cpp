@@ -44,8 +44,7 @@ QVariant FindingWordsModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
             if (index.column() == CountColumn)
                 return QVariant::fromValue<qulonglong>(findings_.table()->row(row).count);
-            return (keep ? keep_mark : QString()) +
-                   SimilarFindingsModel::shown(findings_.table()->word(row));
+            return (keep ? keep_mark : QString()) + findings_.shown_row(row);
         case Qt::FontRole:
             if (keep) {
                 QFont bold;

@@ -15,8 +15,28 @@ void SimilarFindingsModel::set_findings(std::shared_ptr<const WordTable> table,
     beginResetModel();
     table_ = findings ? std::move(table) : nullptr;
     findings_ = table_ ? std::move(findings) : nullptr;
+    only_.reset();
     chosen_keep_.clear();
     endResetModel();
+}
+
+void SimilarFindingsModel::show_only(std::optional<std::vector<std::uint32_t>> findings) {
+    beginResetModel();
+    only_ = std::move(findings);
+    endResetModel();
+}
+
+std::size_t SimilarFindingsModel::finding_at(int row) const {
+    const auto at = static_cast<std::size_t>(row);
+    return only_ ? (*only_)[at] : at;
+}
+
+std::optional<int> SimilarFindingsModel::row_of(std::size_t finding) const {
+    if (!findings_ || finding >= findings_->size()) return std::nullopt;
+    if (!only_) return static_cast<int>(finding);
+    const auto at = std::lower_bound(only_->begin(), only_->end(), finding);
+    if (at == only_->end() || *at != finding) return std::nullopt;
+    return static_cast<int>(at - only_->begin());
 }
 
 std::uint32_t SimilarFindingsModel::keep_row(std::size_t finding) const {
@@ -29,8 +49,8 @@ void SimilarFindingsModel::choose_keep(std::size_t finding, std::size_t word) {
     const auto words = findings_->words_of(finding);
     if (word >= words.size()) return;
     chosen_keep_[finding] = words[word];
-    const int row = static_cast<int>(finding);
-    emit dataChanged(index(row, KeepColumn), index(row, OthersColumn));
+    if (const std::optional<int> row = row_of(finding))
+        emit dataChanged(index(*row, KeepColumn), index(*row, OthersColumn));
     emit keep_changed(finding);
 }
 
@@ -38,10 +58,15 @@ QString SimilarFindingsModel::shown(std::string_view word) {
     return WordTableModel::shortened(word, shown_code_points);
 }
 
+QString SimilarFindingsModel::shown_row(std::uint32_t row) const {
+    const QString word = shown(table_->word(row));
+    return findings_->found_in_reference(row) ? word + found_mark : word;
+}
+
 int SimilarFindingsModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() || !findings_) return 0;
-    return static_cast<int>(
-        std::min<std::size_t>(findings_->size(), std::numeric_limits<int>::max()));
+    return static_cast<int>(std::min<std::size_t>(only_ ? only_->size() : findings_->size(),
+                                                  std::numeric_limits<int>::max()));
 }
 
 int SimilarFindingsModel::columnCount(const QModelIndex& parent) const {
@@ -50,7 +75,7 @@ int SimilarFindingsModel::columnCount(const QModelIndex& parent) const {
 
 QVariant SimilarFindingsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !findings_) return {};
-    const auto finding = static_cast<std::size_t>(index.row());
+    const std::size_t finding = finding_at(index.row());
     if (role == Qt::TextAlignmentRole && index.column() == CountColumn)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
     if (role != Qt::DisplayRole) return {};
@@ -82,8 +107,8 @@ QVariant SimilarFindingsModel::headerData(int section, Qt::Orientation orientati
 }
 
 QString SimilarFindingsModel::word_with_count(std::uint32_t row) const {
-    return shown(table_->word(row)) + QStringLiteral(" (") +
-           QString::number(table_->row(row).count) + QLatin1Char(')');
+    return shown_row(row) + QStringLiteral(" (") + QString::number(table_->row(row).count) +
+           QLatin1Char(')');
 }
 
 QString SimilarFindingsModel::others_text(std::size_t finding) const {

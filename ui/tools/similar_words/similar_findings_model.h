@@ -6,8 +6,10 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/inspect/similar_words.h"
 #include "engine/table/word_table_cache.h"
@@ -16,7 +18,8 @@ namespace tessary {
 
 // Holds the findings and the table their rows belong to, and makes text only when the view
 // asks for a cell, so a million findings cost no more here than ten, as the main table does.
-// A row shows the keep word with its count, the other words with theirs, and the total.
+// A row shows the keep word with its count, the other words with theirs, and the total; a word
+// that the reference has is marked. It shows every finding, or those that Find chose.
 class SimilarFindingsModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -24,6 +27,7 @@ public:
     enum Column { KeepColumn = 0, OthersColumn = 1, CountColumn = 2, ColumnCount = 3 };
     static constexpr int shown_others = 8;                 // other words named in a row
     static constexpr std::size_t shown_code_points = 100;  // of each word named
+    static inline const QString found_mark = QStringLiteral(" \u2713");  // after a found word
 
     explicit SimilarFindingsModel(QObject* parent = nullptr);
 
@@ -33,6 +37,12 @@ public:
     const std::shared_ptr<const WordTable>& table() const noexcept { return table_; }
     const std::shared_ptr<const SimilarFindings>& findings() const noexcept { return findings_; }
 
+    // Shows only these findings (ascending), or all of them.
+    void show_only(std::optional<std::vector<std::uint32_t>> findings);
+    // The finding that `row` shows, and the row that shows `finding`, if any.
+    std::size_t finding_at(int row) const;
+    std::optional<int> row_of(std::size_t finding) const;
+
     // The table row of the keep word of `finding`.
     std::uint32_t keep_row(std::size_t finding) const;
     // Makes its `word`-th word (in the engine's order) the keep word of `finding`.
@@ -40,6 +50,8 @@ public:
 
     // A word as a cell shows it: at most shown_code_points code points, then an ellipsis.
     static QString shown(std::string_view word);
+    // Row `row` of the table as a cell shows it, marked when the reference has it.
+    QString shown_row(std::uint32_t row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -56,6 +68,7 @@ private:
 
     std::shared_ptr<const WordTable> table_;
     std::shared_ptr<const SimilarFindings> findings_;
+    std::optional<std::vector<std::uint32_t>> only_;  // the findings shown, when not all
     std::unordered_map<std::size_t, std::uint32_t> chosen_keep_;  // by finding: a table row
 };
 

@@ -3,6 +3,7 @@
 #include "ui/tools/statistics/statistics_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -24,6 +25,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "ui/shared/table_views.h"
 #include "ui/tools/statistics/statistics_charts.h"
 #include "ui/tools/statistics/statistics_figures.h"
 #include "ui/tools/tool_host.h"
@@ -79,11 +81,7 @@ QWidget* StatisticsWindow::build_figures() {
     model_ = new StatisticsFiguresModel(this);
     figures_view_ = new QTableView(box);
     figures_view_->setObjectName(QStringLiteral("statistics_figures"));
-    figures_view_->setModel(model_);
-    figures_view_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    figures_view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    figures_view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    figures_view_->verticalHeader()->hide();
+    set_up_row_view(figures_view_, model_, QAbstractItemView::ExtendedSelection);
     figures_view_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     figures_view_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     figures_view_->setMinimumWidth(340);
@@ -107,14 +105,21 @@ QWidget* StatisticsWindow::build_charts() {
     distinct_button_ = new QRadioButton(QStringLiteral("Distinct words"), lengths);
     occurrences_button_ = new QRadioButton(QStringLiteral("Occurrences"), lengths);
     distinct_button_->setChecked(true);
+    log_scale_button_ = new QCheckBox(QStringLiteral("Log scale"), lengths);
+    log_scale_button_->setObjectName(QStringLiteral("log_scale_button"));
+    log_scale_button_->setToolTip(
+        QStringLiteral("Counts on a logarithmic axis, so that small bars stay visible"));
     switch_row->addWidget(distinct_button_);
     switch_row->addWidget(occurrences_button_);
+    switch_row->addSpacing(16);
+    switch_row->addWidget(log_scale_button_);
     switch_row->addStretch(1);
     length_chart_ = new LengthChart(lengths);
     lengths_layout->addLayout(switch_row);
     lengths_layout->addWidget(length_chart_, 1);
     connect(occurrences_button_, &QRadioButton::toggled, length_chart_,
             &LengthChart::show_occurrences);
+    connect(log_scale_button_, &QCheckBox::toggled, length_chart_, &LengthChart::show_log_scale);
 
     rank_chart_ = new RankChart(tabs_);
     tabs_->addTab(lengths, QStringLiteral("Lengths"));

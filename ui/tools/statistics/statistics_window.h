@@ -9,6 +9,7 @@
 #include "engine/inspect/list_statistics.h"
 #include "ui/tools/inspect_tool.h"
 
+class QCheckBox;
 class QHideEvent;
 class QLabel;
 class QPushButton;
@@ -70,6 +71,7 @@ private:
     RankChart* rank_chart_ = nullptr;
     QRadioButton* distinct_button_ = nullptr;
     QRadioButton* occurrences_button_ = nullptr;
+    QCheckBox* log_scale_button_ = nullptr;
     QPushButton* save_button_ = nullptr;
     ListStatistics statistics_;
     std::vector<RankPoint> rank_points_;

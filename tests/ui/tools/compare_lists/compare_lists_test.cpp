@@ -146,9 +146,9 @@ void CompareListsTest::partsFollowTheListAndMatchCase() {
     // A search, a sort and an alteration change the table, not the stored list: no new
     // comparison is made.
     const std::shared_ptr<const ListComparison> compared = c.window->comparison();
-    c.h.app->search_box->setText("p");
-    c.h.app->sort_tree_view("Count");
-    c.h.app->ignore_case_button->click();
+    c.h.ui.search_box->setText("p");
+    c.h.app->sort_tree_view(SortColumn::Count);
+    c.h.ui.ignore_case_button->click();
     QCOMPARE(c.h.rows(), QStringList({"pear|4|1", "apple|5|3"}));
     QVERIFY(c.window->comparison() == compared);
     // Reload reads the reference again.
@@ -202,7 +202,7 @@ void CompareListsTest::actions() {
     c.window->action_button(action)->click();
     QCOMPARE(c.questions, QStringList({question}));
     QCOMPARE(stored_words(*c.h.app), after);
-    QVERIFY(c.h.app->unsaved_changes);
+    QVERIFY(c.h.state().unsaved_changes);
     QCOMPARE(FileStamp(there_), reference);
     QCOMPARE(FileStamp(here_), list);  // an edit, not a save
     // One step: one undo takes it all back, one redo applies it again; the parts follow.
@@ -224,7 +224,7 @@ void CompareListsTest::answeredNoChangesNothing() {
     c.window->action_button(CompareAction::RemoveFound)->click();
     QCOMPARE(c.questions.size(), 1);
     QCOMPARE(stored_words(*c.h.app), before);
-    QVERIFY(!c.h.app->unsaved_changes);
+    QVERIFY(!c.h.state().unsaved_changes);
 }
 
 void CompareListsTest::failuresKeepThePreviousReference_data() {
@@ -318,7 +318,7 @@ void CompareListsTest::selectingWordsSelectsTheirRows() {
         QItemSelection(view->model()->index(1, 0), view->model()->index(2, 1)),
         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QStringList selected;
-    for (const QModelIndex& row : c.h.app->tree->selectionModel()->selectedRows())
+    for (const QModelIndex& row : c.h.ui.tree->selectionModel()->selectedRows())
         selected << row.data().toString();
     selected.sort();
     QCOMPARE(selected, QStringList({"Apple", "apple"}));
@@ -338,7 +338,7 @@ void CompareListsTest::aDroppedFileIsTheReference() {
     QTRY_COMPARE(c.window->reference_path_edit()->text(), there_);
     QCOMPARE(c.part(CompareListsWindow::OnlyHere), QStringList({"pear|1", "fig|1"}));
     QCOMPARE(stored_words(*c.h.app), list);  // not opened in the main window
-    QCOMPARE(c.h.app->browse_path->text(), here_);
+    QCOMPARE(c.h.ui.browse_path->text(), here_);
 }
 
 QTEST_MAIN(CompareListsTest)

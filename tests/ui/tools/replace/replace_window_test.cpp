@@ -54,7 +54,7 @@ void ReplaceWindowTest::init() {
     h_->open(write_file(dir_, "words.csv",
                         "don\xE2\x80\x99t,\xE2\x80\x98quoted\xE2\x80\x99,don't,don\xE2\x80\x99t\n"
                         " spaced ,spaced,12 dice,Cats,cats,cat\n"));
-    QCOMPARE(h_->app->tessary->size(), std::size_t{10});
+    QCOMPARE(h_->state().tessary->size(), std::size_t{10});
     questions_.clear();
     answer_ = true;
     window_ = nullptr;
@@ -66,8 +66,8 @@ void ReplaceWindowTest::cleanup() {
 }
 
 ReplaceWindow* ReplaceWindowTest::open_window() {
-    h_->app->win->findChild<QPushButton*>("replace_button")->click();
-    window_ = h_->app->win->findChild<ReplaceWindow*>();
+    h_->win->findChild<QPushButton*>("replace_button")->click();
+    window_ = h_->win->findChild<ReplaceWindow*>();
     if (window_ != nullptr && !window_->property("tested").toBool()) {
         window_->setProperty("tested", true);
         new QAbstractItemModelTester(window_->preview_model(),
@@ -85,8 +85,8 @@ void ReplaceWindowTest::opensOnceAndPreviewsEachKeystroke() {
     QVERIFY(open_window() != nullptr);
     QCOMPARE(window_->windowTitle(), QString("Replace"));
     QVERIFY(window_->isVisible());
-    h_->app->win->findChild<QPushButton*>("replace_button")->click();
-    QCOMPARE(h_->app->win->findChildren<ReplaceWindow*>().size(), 1);
+    h_->win->findChild<QPushButton*>("replace_button")->click();
+    QCOMPARE(h_->win->findChildren<ReplaceWindow*>().size(), 1);
     QCOMPARE(summary(), QString("Type a pattern to find."));
     QVERIFY(!replace_all_button()->isEnabled());
     // Each keystroke previews again; the rows come in the Word order.
@@ -113,9 +113,9 @@ void ReplaceWindowTest::matchCaseAndTheTableNarrowTheWords() {
     window_->findChild<QCheckBox*>("replace_match_case")->click();
     QCOMPARE(model_lines(*window_->preview_model()), QStringList({"cat|kat|1", "cats|kats|1"}));
     // The preview follows a search in the main window, and Ignore Case's shown words.
-    QTest::keyClicks(h_->app->search_box, "cats");
+    QTest::keyClicks(h_->ui.search_box, "cats");
     QCOMPARE(model_lines(*window_->preview_model()), QStringList({"cats|kats|1"}));
-    h_->app->ignore_case_button->click();
+    h_->ui.ignore_case_button->click();
     QCOMPARE(model_lines(*window_->preview_model()), QStringList({"cats|kats|2"}));
     QCOMPARE(summary(), QString("1 word changes (2 occurrences); 0 become empty and are removed; "
                                 "0 become a word the table already shows."));
@@ -178,7 +178,7 @@ void ReplaceWindowTest::aResultTheListCannotHoldIsRefused() {
     QVERIFY(!replace_all_button()->isEnabled());
     window_->replace_all();
     QVERIFY(questions_.isEmpty());
-    QVERIFY(!h_->app->unsaved_changes);
+    QVERIFY(!h_->state().unsaved_changes);
 }
 
 void ReplaceWindowTest::selectingPreviewRowsSelectsTheirWords() {
@@ -190,7 +190,7 @@ void ReplaceWindowTest::selectingPreviewRowsSelectsTheirWords() {
     view->selectionModel()->select(view->model()->index(1, 0),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QStringList selected;
-    for (const QModelIndex& index : h_->app->tree->selectionModel()->selectedRows())
+    for (const QModelIndex& index : h_->ui.tree->selectionModel()->selectedRows())
         selected << index.data().toString();
     selected.sort();
     QCOMPARE(selected, QStringList({"Cats", "cats"}));
@@ -213,13 +213,13 @@ void ReplaceWindowTest::replaceAllAsksAndIsOneEditWithUndoAndRedo() {
     replace_all_button()->click();
     QCOMPARE(questions_, QStringList{numbers + ".\n\nReplace them all?"});
     QCOMPARE(stored_words(*h_->app), before);
-    QVERIFY(!h_->app->unsaved_changes);
+    QVERIFY(!h_->state().unsaved_changes);
     answer_ = true;
     replace_all_button()->click();
     const QStringList after(
         {"don\u2019t", "\u2018quoted\u2019", "don't", "don\u2019t", " spced ", "spced", "dice"});
     QCOMPARE(stored_words(*h_->app), after);
-    QVERIFY(h_->app->unsaved_changes);
+    QVERIFY(h_->state().unsaved_changes);
     // The preview follows the edit: nothing is left to change.
     QCOMPARE(window_->preview_model()->rowCount(), 0);
     // Ctrl+Z in the tool's window takes the whole replace back, Ctrl+Y applies it again.
@@ -229,11 +229,11 @@ void ReplaceWindowTest::replaceAllAsksAndIsOneEditWithUndoAndRedo() {
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(stored_words(*h_->app), before);
-    QVERIFY(!h_->app->unsaved_changes);
+    QVERIFY(!h_->state().unsaved_changes);
     QCOMPARE(window_->preview_model()->rowCount(), 6);
     QTest::keyClick(view, Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(stored_words(*h_->app), after);
-    QVERIFY(h_->app->unsaved_changes);
+    QVERIFY(h_->state().unsaved_changes);
 }
 
 void ReplaceWindowTest::largeWorkRunsOnAWorker() {
@@ -256,10 +256,10 @@ void ReplaceWindowTest::aClosedWindowComputesNothing() {
     QVERIFY(window_->preview_model()->rowCount() > 0);
     window_->close();
     QVERIFY(!window_->preview_model()->preview());
-    QTest::keyClicks(h_->app->search_box, "cat");
+    QTest::keyClicks(h_->ui.search_box, "cat");
     QVERIFY(!window_->preview_model()->preview());
     // Opened again, it follows the table as it is now: the search shows the cats alone.
-    h_->app->win->findChild<QPushButton*>("replace_button")->click();
+    h_->win->findChild<QPushButton*>("replace_button")->click();
     QCOMPARE(model_lines(*window_->preview_model()), QStringList({"Cats|Cat|1", "cats|cat|1"}));
 }
 

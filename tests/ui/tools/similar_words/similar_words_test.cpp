@@ -1,13 +1,18 @@
 // The Similar Words window: one instance, findings that follow the table (inline and on a
-// worker), selection in the main table, keep words, Merge with undo and redo, nothing done
-// while closed, and its model under QAbstractItemModelTester.
+// worker), the shortest word and case pairs, Find, selection in the main table, keep words and
+// the reference's, Merge with undo and redo and only with a finding chosen, nothing done while
+// closed, and its model under QAbstractItemModelTester.
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTableView>
 #include <QtTest>
 
+#include "ui/tools/compare_lists/compare_lists_window.h"
 #include "ui/tools/similar_words/finding_words_model.h"
 #include "ui/tools/similar_words/similar_findings_model.h"
 #include "ui/tools/similar_words/similar_words_window.h"
@@ -66,6 +71,10 @@ private slots:
     void mergeIsOneEditWithUndoAndRedo();
     void mergeUnderIgnoreCaseReplacesTheShownWords();
     void largeWorkRunsOnAWorker();
+    void shortWordsAndCasePairsLeftOut();
+    void findShowsTheFindingsWithTheText();
+    void mergeIsEnabledOnlyWhileAFindingIsChosen();
+    void keepWordsThatTheReferenceHas();
     void aClosedWindowComputesNothing();
 
 private:
@@ -81,7 +90,7 @@ void SimilarWordsTest::init() {
                         "Caf\xC3\xA9,cafe,cafe,CAFE,ca-fe\n"
                         "form,from,from,from,forms\n"
                         "colour,color,color,receive,recieve,!!\n"));
-    QCOMPARE(h_->app->tessary->size(), std::size_t{16});
+    QCOMPARE(h_->state().tessary->size(), std::size_t{16});
 }
 
 void SimilarWordsTest::cleanup() {
@@ -90,8 +99,8 @@ void SimilarWordsTest::cleanup() {
 }
 
 SimilarWordsWindow* SimilarWordsTest::open_window() {
-    h_->app->inspect_buttons[0]->click();
-    auto* window = h_->app->win->findChild<SimilarWordsWindow*>();
+    h_->ui.inspect_buttons[0]->click();
+    auto* window = h_->win->findChild<SimilarWordsWindow*>();
     if (window != nullptr && !window->property("tested").toBool()) {
         window->setProperty("tested", true);
         for (QAbstractItemModel* model :
@@ -104,14 +113,14 @@ SimilarWordsWindow* SimilarWordsTest::open_window() {
 }
 
 void SimilarWordsTest::opensOnceAndShowsTheGroups() {
-    QVERIFY(h_->app->inspect_buttons[0]->isEnabled());
+    QVERIFY(h_->ui.inspect_buttons[0]->isEnabled());
     SimilarWordsWindow* window = open_window();
     QVERIFY(window != nullptr);
     QCOMPARE(window->windowTitle(), QString("Similar Words"));
     QVERIFY(window->isVisible());
-    h_->app->inspect_buttons[0]->click();
-    QCOMPARE(h_->app->win->findChildren<SimilarWordsWindow*>().size(), 1);
-    QCOMPARE(summary(*window), QString("1 group holding 4 words"));
+    h_->ui.inspect_buttons[0]->click();
+    QCOMPARE(h_->win->findChildren<SimilarWordsWindow*>().size(), 1);
+    QCOMPARE(summary(*window), QString("1 group holding 4 words (of 12)"));
     QCOMPARE(finding_lines(*window->findings_model()),
              QStringList{"cafe (2)|ca-fe (1), CAFE (1), Caf\u00E9 (1)|5"});
     // The current finding's words, one a row, the keep word marked and bold.
@@ -128,9 +137,9 @@ void SimilarWordsTest::slipsAndTheTableNarrowed() {
     QCOMPARE(finding_lines(*window->findings_model()),
              QStringList({"from (3)|form (1)|4", "cafe (2)|ca-fe (1)|3", "color (2)|colour (1)|3",
                           "form (1)|forms (1)|2", "receive (1)|recieve (1)|2"}));
-    QCOMPARE(summary(*window), QString("5 pairs holding 9 words"));
+    QCOMPARE(summary(*window), QString("5 pairs holding 9 words (of 12)"));
     // A search narrows the table and the findings follow it.
-    QTest::keyClicks(h_->app->search_box, "fo");
+    QTest::keyClicks(h_->ui.search_box, "fo");
     QCOMPARE(finding_lines(*window->findings_model()), QStringList({"form (1)|forms (1)|2"}));
 }
 
@@ -140,7 +149,7 @@ void SimilarWordsTest::selectingFindingsSelectsTheirRows() {
     select_finding(*window, 0);
     select_finding(*window, 2, QItemSelectionModel::Select);
     QStringList selected;
-    for (const QModelIndex& index : h_->app->tree->selectionModel()->selectedRows())
+    for (const QModelIndex& index : h_->ui.tree->selectionModel()->selectedRows())
         selected << index.data().toString();
     selected.sort();
     QCOMPARE(selected, QStringList({"color", "colour", "form", "from"}));
@@ -163,26 +172,26 @@ void SimilarWordsTest::mergeIsOneEditWithUndoAndRedo() {
     QTableView* view = findings_view(*window);
     const QStringList before = stored_words(*h_->app);
     window->findChild<QPushButton*>("similar_merge_button")->click();
-    QCOMPARE(h_->app->unique_word_count_label->text(), QString("Unique Words Count: 9"));
+    QCOMPARE(h_->ui.unique_word_count_label->text(), QString("Unique Words Count: 9"));
     QVERIFY(h_->rows().contains("Caf\u00E9|4|5"));
-    QVERIFY(h_->app->unsaved_changes);
+    QVERIFY(h_->state().unsaved_changes);
     QCOMPARE(stored_words(*h_->app).count("Caf\u00E9"), 5);
     QCOMPARE(stored_words(*h_->app).size(), before.size());
-    QCOMPARE(summary(*window), QString("0 groups holding 0 words"));
+    QCOMPARE(summary(*window), QString("0 groups holding 0 words (of 9)"));
     // Ctrl+Z in the tool's window takes the whole merge back, Ctrl+Y applies it again.
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
     QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(stored_words(*h_->app), before);
-    QVERIFY(!h_->app->unsaved_changes);
-    QCOMPARE(summary(*window), QString("1 group holding 4 words"));
+    QVERIFY(!h_->state().unsaved_changes);
+    QCOMPARE(summary(*window), QString("1 group holding 4 words (of 12)"));
     QTest::keyClick(view, Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(stored_words(*h_->app).count("Caf\u00E9"), 5);
-    QVERIFY(h_->app->unsaved_changes);
+    QVERIFY(h_->state().unsaved_changes);
 }
 
 void SimilarWordsTest::mergeUnderIgnoreCaseReplacesTheShownWords() {
-    h_->app->ignore_case_button->click();
+    h_->ui.ignore_case_button->click();
     SimilarWordsWindow* window = open_window();
     // Shown: cafe (3 with CAFE), ca-fe, café. As Edit does, the merge replaces the stored
     // entries equal to the shown words: "Café" and "CAFE" are not shown and stay.
@@ -194,7 +203,7 @@ void SimilarWordsTest::mergeUnderIgnoreCaseReplacesTheShownWords() {
     QCOMPARE(stored.count("cafe"), 3);
     QCOMPARE(stored.count("CAFE"), 1);
     QCOMPARE(stored.count("Caf\u00E9"), 1);
-    QVERIFY(h_->app->unsaved_changes);
+    QVERIFY(h_->state().unsaved_changes);
 }
 
 void SimilarWordsTest::largeWorkRunsOnAWorker() {
@@ -202,27 +211,117 @@ void SimilarWordsTest::largeWorkRunsOnAWorker() {
     SimilarWordsWindow* window = open_window();
     QCOMPARE(summary(*window), QString("Updating\u2026"));
     QVERIFY(!window->findChild<QPushButton*>("similar_merge_button")->isEnabled());
-    QTRY_COMPARE(summary(*window), QString("1 group holding 4 words"));
+    QTRY_COMPARE(summary(*window), QString("1 group holding 4 words (of 12)"));
     // An edit while the window is open: the findings follow it on the worker too.
     h_->select("forms");
-    h_->app->remove_button->click();
+    h_->ui.remove_button->click();
     window->findChild<QRadioButton*>("similar_slips_button")->click();
-    QTRY_COMPARE(summary(*window), QString("4 pairs holding 8 words"));
+    QTRY_COMPARE(summary(*window), QString("4 pairs holding 8 words (of 11)"));
+}
+
+void SimilarWordsTest::shortWordsAndCasePairsLeftOut() {
+    SimilarWordsWindow* window = open_window();
+    // Case pairs are a matter of One Slip Apart only.
+    QVERIFY(!window->skip_case_box()->isEnabled());
+    window->findChild<QRadioButton*>("similar_slips_button")->click();
+    QVERIFY(window->skip_case_box()->isEnabled());
+    window->min_length_box()->setValue(5);
+    QCOMPARE(finding_lines(*window->findings_model()),
+             QStringList({"color (2)|colour (1)|3", "receive (1)|recieve (1)|2"}));
+    QCOMPARE(summary(*window), QString("2 pairs holding 4 words (of 12)"));
+    window->min_length_box()->setValue(1);
+    // "receive" edited into "Recieve": a pair with "recieve" that differs only in case.
+    h_->word_answer = "Recieve";
+    QVERIFY(h_->select("receive"));
+    h_->ui.edit_button->click();
+    QVERIFY(finding_lines(*window->findings_model()).contains("Recieve (1)|recieve (1)|2"));
+    window->skip_case_box()->setChecked(true);
+    QCOMPARE(finding_lines(*window->findings_model()),
+             QStringList({"from (3)|form (1)|4", "cafe (2)|ca-fe (1)|3", "color (2)|colour (1)|3",
+                          "form (1)|forms (1)|2"}));
+}
+
+void SimilarWordsTest::findShowsTheFindingsWithTheText() {
+    SimilarWordsWindow* window = open_window();
+    window->findChild<QRadioButton*>("similar_slips_button")->click();
+    // In any case, and the summary counts what is shown.
+    QTest::keyClicks(window->find_box(), "FO");
+    QCOMPARE(finding_lines(*window->findings_model()),
+             QStringList({"from (3)|form (1)|4", "form (1)|forms (1)|2"}));
+    QCOMPARE(summary(*window), QString("2 pairs holding 3 words (of 12)"));
+    // The rows shown stand for their findings: the current one's words, the main table's
+    // selection, the merge.
+    select_finding(*window, 1);
+    QCOMPARE(lines_of(*window->words_model()), QStringList({"\u2605 form|1", "forms|1"}));
+    QStringList selected;
+    for (const QModelIndex& index : h_->ui.tree->selectionModel()->selectedRows())
+        selected << index.data().toString();
+    selected.sort();
+    QCOMPARE(selected, QStringList({"form", "forms"}));
+    window->merge_button()->click();
+    QVERIFY(!stored_words(*h_->app).contains("forms"));
+    QCOMPARE(finding_lines(*window->findings_model()), QStringList({"from (3)|form (2)|5"}));
+    QTest::keyClicks(window->find_box(), "zz");
+    QCOMPARE(window->findings_model()->rowCount(), 0);
+    QCOMPARE(summary(*window), QString("0 pairs holding 0 words (of 11)"));
+    window->find_box()->clear();
+    QCOMPARE(window->findings_model()->rowCount(), 4);
+}
+
+void SimilarWordsTest::mergeIsEnabledOnlyWhileAFindingIsChosen() {
+    SimilarWordsWindow* window = open_window();
+    QPushButton* merge = window->merge_button();
+    QCOMPARE(window->findings_model()->rowCount(), 1);
+    QVERIFY(!merge->isEnabled());
+    select_finding(*window, 0);
+    QVERIFY(merge->isEnabled());
+    findings_view(*window)->clearSelection();
+    QVERIFY(!merge->isEnabled());
+    // Find shows other rows: what was chosen is no longer.
+    select_finding(*window, 0);
+    QTest::keyClicks(window->find_box(), "caf");
+    QCOMPARE(window->findings_model()->rowCount(), 1);
+    QVERIFY(!merge->isEnabled());
+    select_finding(*window, 0);
+    QVERIFY(merge->isEnabled());
+    // A new search of the findings chooses nothing either.
+    window->findChild<QRadioButton*>("similar_slips_button")->click();
+    QVERIFY(!merge->isEnabled());
+}
+
+void SimilarWordsTest::keepWordsThatTheReferenceHas() {
+    SimilarWordsWindow* window = open_window();
+    window->findChild<QRadioButton*>("similar_slips_button")->click();
+    h_->ui.inspect_buttons[1]->click();
+    auto* compare = h_->win->findChild<CompareListsWindow*>();
+    QVERIFY(compare != nullptr);
+    const QString reference = write_file(dir_, "reference.csv", "Colour,form\n");
+    compare->ask_reference_path = [&] { return reference; };
+    compare->choose_reference();
+    // Without Match Case "Colour" finds colour, kept over color's higher count.
+    QCOMPARE(finding_lines(*window->findings_model()),
+             QStringList({"form \u2713 (1)|from (3)|4", "cafe (2)|ca-fe (1)|3",
+                          "colour \u2713 (1)|color (2)|3", "form \u2713 (1)|forms (1)|2",
+                          "receive (1)|recieve (1)|2"}));
+    select_finding(*window, 2);
+    QCOMPARE(lines_of(*window->words_model()), QStringList({"\u2605 colour \u2713|1", "color|2"}));
+    compare->match_case_button()->setChecked(true);
+    QCOMPARE(finding_lines(*window->findings_model()).at(2), QString("color (2)|colour (1)|3"));
 }
 
 void SimilarWordsTest::aClosedWindowComputesNothing() {
     SimilarWordsWindow* window = open_window();
-    const QString unique = h_->app->unique_word_count_label->text();
+    const QString unique = h_->ui.unique_word_count_label->text();
     window->close();
     QVERIFY(!window->findings_model()->findings());
     QCOMPARE(window->findings_model()->rowCount(), 0);
-    QTest::keyClicks(h_->app->search_box, "c");
+    QTest::keyClicks(h_->ui.search_box, "c");
     QVERIFY(!window->findings_model()->findings());
-    QTest::keyClick(h_->app->search_box, Qt::Key_Backspace);
-    QCOMPARE(h_->app->unique_word_count_label->text(), unique);
+    QTest::keyClick(h_->ui.search_box, Qt::Key_Backspace);
+    QCOMPARE(h_->ui.unique_word_count_label->text(), unique);
     // Opened again, it follows the table as it is now.
-    h_->app->inspect_buttons[0]->click();
-    QCOMPARE(summary(*window), QString("1 group holding 4 words"));
+    h_->ui.inspect_buttons[0]->click();
+    QCOMPARE(summary(*window), QString("1 group holding 4 words (of 12)"));
 }
 
 QTEST_MAIN(SimilarWordsTest)
