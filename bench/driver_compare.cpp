@@ -95,7 +95,9 @@ bool run_comparison(const CompareOptions& options, WordList& stored, WordTableCa
         const CompareAction action = *options.action;
         const auto edit = [&] { return apply_compare_action(stored, comparison, action); };
         if (options.time_undo)
-            time_edit_and_undo(compare_action_name(action), edit, stored, cache, refresh, report);
+            time_edit_and_undo(
+                compare_action_name(action), edit, stored, cache, refresh, report,
+                [&] { return compare_action_memory_estimate(stored.size(), comparison, action); });
         else
             time_edit(compare_action_name(action), edit, cache, refresh, report);
     }

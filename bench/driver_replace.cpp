@@ -68,7 +68,7 @@ bool run_replace(const ReplaceOptions& options, WordList& stored, WordTableCache
     if (options.summary) print_summary(preview);
     time_edit_and_undo(
         "replace", [&] { return apply_replace(stored, table, preview); }, stored, cache, refresh,
-        report);
+        report, [&] { return replace_apply_memory_estimate(table, preview); });
     return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -32,9 +33,13 @@ EditStep time_edit(std::string_view name, const std::function<EditStep()>& edit,
                    const StageReport& report);
 
 // The edit `edit` makes of `stored` with the refresh after it (the stage `name`), then its undo
-// with the refresh ("NAME-undo"), both timed, and the edit again, untimed.
+// with the refresh ("NAME-undo"), both timed, and the edit again, untimed. When `need` is given
+// (the edit's memory estimate for the list as it is), the undo and the redo are refused with
+// NotEnoughMemory, as the edit is, when the larger of its answers before and after the edit
+// does not fit: an edit that shortens the list is undone on the longer one.
 void time_edit_and_undo(std::string_view name, const std::function<EditStep()>& edit,
                         WordList& stored, WordTableCache& cache,
-                        const std::function<void()>& refresh, const StageReport& report);
+                        const std::function<void()>& refresh, const StageReport& report,
+                        const std::function<std::uint64_t()>& need = {});
 
 }  // namespace tessary::bench

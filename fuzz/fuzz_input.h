@@ -1,10 +1,15 @@
-// The fuzz targets' reader of their input: bytes front to back, and runs of bytes between the
-// separator 0x01.
+// The fuzz targets' reader of their input: bytes front to back, runs of bytes between the
+// separator 0x01, and the words and table options made of them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "engine/file/text_codec.h"
+#include "engine/rules/table_types.h"
 
 namespace tessary::fuzz {
 
@@ -28,5 +33,44 @@ private:
     std::size_t size_;
     std::size_t pos_ = 0;
 };
+
+inline std::string valid_or_empty(std::string_view text) {
+    return is_valid_utf8(text) ? std::string(text) : std::string();
+}
+
+// Up to `most` words: each a chunk of the input or up to four of `pieces`, chosen by a byte;
+// a word may also repeat an earlier one, so that words meet often.
+inline std::vector<std::string> words_of(Input& in, const std::vector<std::string>& pieces,
+                                         std::size_t most) {
+    std::vector<std::string> words;
+    const std::size_t count = in.byte() % (most + 1);
+    while (words.size() < count && !in.done()) {
+        const std::uint8_t how = in.byte();
+        if (how % 4 == 0) {
+            words.push_back(valid_or_empty(in.chunk()));
+        } else if (how % 4 == 1 && !words.empty()) {
+            words.push_back(words[in.byte() % words.size()]);
+        } else {
+            std::string word;
+            for (int n = (how >> 2) % 5; n > 0; --n) word += pieces[in.byte() % pieces.size()];
+            words.push_back(word);
+        }
+    }
+    return words;
+}
+
+// The alteration switches and the search and filter, from two bytes and a chunk.
+inline AlterOptions alter_of(std::uint8_t flags) {
+    return {bool(flags & 1), bool(flags & 2), bool(flags & 4)};
+}
+
+inline ViewOptions view_of(Input& in, std::uint8_t flags) {
+    ViewOptions view;
+    view.match_case = flags & 8;
+    view.match_word = flags & 16;
+    view.filter = static_cast<CategoryFilter>((flags >> 5) % 3);
+    if (flags & 128) view.search_text = valid_or_empty(in.chunk());
+    return view;
+}
 
 }  // namespace tessary::fuzz

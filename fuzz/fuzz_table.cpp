@@ -17,10 +17,7 @@
 namespace {
 
 using tessary::fuzz::Input;
-
-std::string valid_or_empty(std::string_view text) {
-    return tessary::is_valid_utf8(text) ? std::string(text) : std::string();
-}
+using tessary::fuzz::valid_or_empty;
 
 void check_sorted(const tessary::WordTable& table, const tessary::SortState& sort) {
     if (sort.selected_col != tessary::SortColumn::Word) return;

@@ -8,7 +8,7 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for target in read roundtrip table replace rules; do
+for target in read roundtrip table replace rules similar compare statistics; do
     mkdir -p "$work/$target"
     cp -r "fuzz/corpus/$target/." "$work/$target/"
     echo "== fuzz_$target for ${seconds}s" >&2

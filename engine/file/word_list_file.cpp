@@ -1,5 +1,5 @@
-// Reading a word list file with its clean-up, and writing a word list back through a
-// temporary file that replaces the old one only once it is complete and on disk.
+// Reading a word list file with its clean-up, and writing a word list back through the atomic
+// writer.
 #include "engine/file/word_list_file.h"
 
 #include <fcntl.h>
@@ -11,12 +11,11 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
-#include <optional>
-#include <random>
 #include <utility>
 #include <vector>
 
 #include "engine/file/csv_format.h"
+#include "engine/file/file_descriptor.h"
 #include "engine/file/text_codec.h"
 #include "engine/support/huge_pages.h"
 #include "engine/support/memory_budget.h"
@@ -24,27 +23,6 @@
 
 namespace tessary {
 namespace {
-
-// Closes the descriptor on every path out of a read or a write.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const noexcept { return fd_; }
-    // Closes now and reports close's own error (0 or an errno value).
-    int close() noexcept {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_;
-};
 
 std::string system_message(int error) {
     return std::strerror(error);
@@ -113,6 +91,26 @@ std::size_t read_in_parts(const FileDescriptor& fd, const std::string& path, cha
     return size;
 }
 
+void require_read_memory(const std::string& path, std::uint64_t needed) {
+    try {
+        require_memory(needed);
+    } catch (const NotEnoughMemory& e) {
+        fail_read(ReadFailure::Other, path, e.what());
+    }
+}
+
+// A file still being written when it was opened: before the buffer grows past the size the
+// estimate was made for, the estimate is made again for a quarter more, and the buffer reserved
+// for that, so that a file that keeps growing fails the read before memory runs out. What the
+// buffer holds is in use already: only the rest of the estimate must still fit.
+std::size_t grow_estimate(std::string& bytes, const std::string& path, std::size_t needed) {
+    const std::size_t held = bytes.capacity();
+    const std::size_t estimated = std::max(needed, held + held / 4 + (std::size_t{1} << 20));
+    require_read_memory(path, open_memory_estimate(estimated) - held);
+    reserve_huge(bytes, estimated);
+    return estimated;
+}
+
 // Reads the whole regular file behind `fd`, a few megabytes at a time so that progress shows
 // and a cancel is seen. A FIFO or a device is refused rather than read, so the open never
 // waits for a writer that may never come.
@@ -124,11 +122,7 @@ std::string read_whole_file(const FileDescriptor& fd, const std::string& path,
     if (!S_ISREG(info.st_mode)) fail_read(ReadFailure::Other, path, "not a regular file");
     // Refused before any of it is read: a list that cannot fit would otherwise end the
     // process through the system's out-of-memory killer, with no message and nothing kept.
-    try {
-        require_memory(open_memory_estimate(static_cast<std::uint64_t>(info.st_size)));
-    } catch (const NotEnoughMemory& e) {
-        fail_read(ReadFailure::Other, path, e.what());
-    }
+    require_read_memory(path, open_memory_estimate(static_cast<std::uint64_t>(info.st_size)));
 
     std::string bytes;
     reserve_huge(bytes, static_cast<std::size_t>(info.st_size));
@@ -146,6 +140,7 @@ std::string read_whole_file(const FileDescriptor& fd, const std::string& path,
         return bytes;
     }
     std::array<char, 65536> overflow{};  // the file may have grown since fstat
+    std::size_t estimated = size;        // the size that the memory estimate was made for
     for (;;) {
         stop_if_cancelled(hooks, path);
         const ssize_t got =
@@ -155,6 +150,8 @@ std::string read_whole_file(const FileDescriptor& fd, const std::string& path,
             fail_read(ReadFailure::Other, path, system_message(errno));
         }
         if (got == 0) break;
+        if (filled + static_cast<std::size_t>(got) > estimated)
+            estimated = grow_estimate(bytes, path, filled + static_cast<std::size_t>(got));
         bytes.append(overflow.data(), static_cast<std::size_t>(got));
         filled += static_cast<std::size_t>(got);
         report(hooks.done, filled);
@@ -235,133 +232,11 @@ ReadOutcome finish_cleanup(FieldArena arena) {
 
 // ---- Writing ----
 
-// Raised inside the writer when the system refuses access; becomes PermissionDenied.
-class AccessRefused : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-bool is_refusal(int error) {
-    return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY;
-}
-
-[[noreturn]] void fail_write(const std::string& path, int error) {
-    const std::string message = "Cannot save '" + path + "': " + system_message(error);
-    if (is_refusal(error)) throw AccessRefused(message);
-    throw WriteError(message);
-}
-
-[[noreturn]] void fail_write(const std::string& path, const std::string& reason) {
-    throw WriteError("Cannot save '" + path + "': " + reason);
-}
-
-std::string directory_part(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string read_link(const std::string& link) {
-    std::string target(256, '\0');
-    for (;;) {
-        const ssize_t length = ::readlink(link.c_str(), target.data(), target.size());
-        if (length < 0) fail_write(link, errno);
-        if (static_cast<std::size_t>(length) < target.size()) {
-            target.resize(static_cast<std::size_t>(length));
-            return target;
-        }
-        target.resize(target.size() * 2);
-    }
-}
-
-// Follows symbolic links in the last component, so that the rename replaces the file the
-// link points to and the link itself stays. A dangling link resolves to the file it names.
-std::string resolve_final_links(const std::string& path) {
-    std::string current = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat info {};
-        if (::lstat(current.c_str(), &info) != 0) {
-            if (errno == ENOENT) return current;
-            fail_write(path, errno);
-        }
-        if (!S_ISLNK(info.st_mode)) return current;
-        const std::string target = read_link(current);
-        current = target.starts_with('/') ? target : directory_part(current) + target;
-    }
-    fail_write(path, ELOOP);
-}
-
-// The mode of the existing file, or nothing for a new file. Refuses a file that the user may
-// not write, even though the directory would allow a rename over it.
-std::optional<struct stat> check_writable_target(const std::string& target,
-                                                 const std::string& path) {
-    struct stat info {};
-    if (::stat(target.c_str(), &info) != 0) {
-        if (errno == ENOENT) return std::nullopt;
-        fail_write(path, errno);
-    }
-    if (S_ISDIR(info.st_mode)) fail_write(path, EISDIR);
-    if (!S_ISREG(info.st_mode)) fail_write(path, "not a regular file");
-    // A file without any write bit is read-only for everybody, root included.
-    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) fail_write(path, EACCES);
-    if (::access(target.c_str(), W_OK) != 0) fail_write(path, errno);
-    return info;
-}
-
-// A new file next to the target; removed again unless committed by renaming it into place.
-class TemporaryFile {
-public:
-    TemporaryFile(const std::string& target, const std::string& path) {
-        const std::string directory = directory_part(target);
-        // Leave room for the suffix within the 255-byte limit of a file name.
-        const std::string base = target.substr(directory.size()).substr(0, 200);
-        static std::mt19937_64 random{std::random_device{}()};
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            name_ = directory + "." + base + "." + std::to_string(random() % 1000000000) + ".tmp";
-            // 0666 lets the umask (and a default ACL) decide, as for any newly created file.
-            const int fd = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd >= 0) {
-                fd_.emplace(fd);
-                return;
-            }
-            if (errno != EEXIST) fail_write(path, errno);
-        }
-        fail_write(path, EEXIST);
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    ~TemporaryFile() {
-        fd_.reset();
-        if (!committed_) ::unlink(name_.c_str());
-    }
-
-    int fd() const noexcept { return fd_->get(); }
-    const std::string& name() const noexcept { return name_; }
-    int close() noexcept { return fd_->close(); }
-    void commit() noexcept { committed_ = true; }
-
-private:
-    std::string name_;
-    std::optional<FileDescriptor> fd_;
-    bool committed_ = false;
-};
-
-void write_all(int fd, std::string_view bytes, const std::string& path) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            fail_write(path, errno);
-        }
-        if (written == 0) fail_write(path, ENOSPC);
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
-
 // Formats (`append` adds one word's text to a chunk) and encodes the records a chunk at a
 // time, so a large list is never held twice.
 template <typename Append>
-void write_records(int fd, const WordList& words, std::string_view codeset, const std::string& path,
-                   const WorkHooks& hooks, Append&& append) {
+void write_records(const ByteSink& sink, const WordList& words, std::string_view codeset,
+                   const std::string& path, const WorkHooks& hooks, Append&& append) {
     constexpr std::size_t chunk_size = 1 << 20;
     std::string chunk;
     chunk.reserve(chunk_size + 64);
@@ -370,9 +245,9 @@ void write_records(int fd, const WordList& words, std::string_view codeset, cons
         try {
             encoded = encode_from_utf8(std::move(chunk), codeset);
         } catch (const std::runtime_error& e) {  // EncodingError, UnsupportedCodesetError
-            fail_write(path, e.what());
+            throw save_failure(path, e.what());
         }
-        write_all(fd, encoded, path);
+        sink(encoded);
         chunk = std::move(encoded);  // keeps the buffer for the next chunk
         chunk.clear();
     };
@@ -389,35 +264,6 @@ void write_records(int fd, const WordList& words, std::string_view codeset, cons
     }
     if (!chunk.empty()) flush();
     report(hooks.done, written);
-}
-
-void sync_directory(const std::string& target) {
-    const std::string directory = directory_part(target);
-    const int fd =
-        ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;  // the file itself is safe already; this only hastens the rename
-    ::fsync(fd);
-    ::close(fd);
-}
-
-template <typename Append>
-void replace_file(const std::string& path, const WordList& words, std::string_view codeset,
-                  const WorkHooks& hooks, Append&& append) {
-    if (path.empty()) fail_write(path, ENOENT);
-    const std::string target = resolve_final_links(path);
-    const std::optional<struct stat> old = check_writable_target(target, path);
-    TemporaryFile temporary(target, path);
-    if (old) {
-        // Keep owner and group where the system allows it (root saving a user's file).
-        [[maybe_unused]] const int ignored = ::fchown(temporary.fd(), old->st_uid, old->st_gid);
-        if (::fchmod(temporary.fd(), old->st_mode & 07777) != 0) fail_write(path, errno);
-    }
-    write_records(temporary.fd(), words, codeset, path, hooks, append);
-    if (::fsync(temporary.fd()) != 0) fail_write(path, errno);
-    if (const int error = temporary.close(); error != 0) fail_write(path, error);
-    if (::rename(temporary.name().c_str(), target.c_str()) != 0) fail_write(path, errno);
-    temporary.commit();
-    sync_directory(target);
 }
 
 }  // namespace
@@ -493,27 +339,22 @@ SaveOutcome write_tessary(const std::string& path, const WordList& words, const 
 
 SaveOutcome write_tessary(const std::string& path, const WordList& words, std::string_view codeset,
                           const WorkHooks& hooks) {
-    try {
-        replace_file(path, words, codeset, hooks,
-                     [](std::string& chunk, std::string_view word) { append_record(chunk, word); });
-    } catch (const AccessRefused&) {
-        return SaveOutcome::PermissionDenied;
-    }
-    return SaveOutcome::Saved;
+    return write_file_atomically(path, [&](const ByteSink& sink) {
+        write_records(
+            sink, words, codeset, path, hooks,
+            [](std::string& chunk, std::string_view word) { append_record(chunk, word); });
+    });
 }
 
 SaveOutcome write_lines(const std::string& path, const WordList& lines, std::string_view line_end,
                         const WorkHooks& hooks) {
-    try {
-        replace_file(path, lines, platform_codeset(), hooks,
-                     [line_end](std::string& chunk, std::string_view line) {
-                         chunk.append(line);
-                         chunk.append(line_end);
-                     });
-    } catch (const AccessRefused&) {
-        return SaveOutcome::PermissionDenied;
-    }
-    return SaveOutcome::Saved;
+    return write_file_atomically(path, [&](const ByteSink& sink) {
+        write_records(sink, lines, platform_codeset(), path, hooks,
+                      [line_end](std::string& chunk, std::string_view line) {
+                          chunk.append(line);
+                          chunk.append(line_end);
+                      });
+    });
 }
 
 }  // namespace tessary

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/file/atomic_write.h"
 #include "engine/stored/word_list.h"
 
 namespace tessary {
@@ -74,22 +75,14 @@ ReadOutcome read_safe_words_tessary(const std::string& path, const YesNoQuestion
 // The clean-up of a raw field list (blank fields dropped, TAB and LF removed), without I/O.
 ReadOutcome clean_fields(WordList raw_fields);
 
-enum class SaveOutcome { Saved, PermissionDenied };
-
-// A write that failed for a reason other than a refused permission; the old file is intact.
-class WriteError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // Writes `words` to `path`, one record per word, encoded in the platform's codeset.
-// The new content goes to a temporary file in the same directory, is flushed to disk and
-// then renamed over the old file, so the old file is never left shortened. The old file's
-// permission bits are kept; a symbolic link is written through and stays a link.
-// PermissionDenied: the file is read-only or not writable for the user, or the system refused
-// access to it or to its directory; the old file is untouched. Throws WriteError for every
-// other failure (disk full, a word the codeset cannot represent, the path is a directory, ...),
-// again with the old file untouched and no temporary file left behind.
+// The new content goes through write_file_atomically, so the old file is never left shortened
+// and a killed save leaves nothing beside it. The old file's permission bits are kept; a
+// symbolic link is written through and stays a link. PermissionDenied: the file is read-only or not
+// writable for the user, or the system refused access to it or to its directory; the old file is
+// untouched. Throws WriteError for every other failure (disk full, a word the codeset cannot
+// represent, the path is a directory, ...), again with the old file untouched and no temporary file
+// left behind.
 SaveOutcome write_tessary(const std::string& path, const WordList& words);
 
 // The same, counting the words written into `hooks` (a save cannot be cancelled).

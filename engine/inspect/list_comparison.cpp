@@ -13,6 +13,7 @@
 
 #include "engine/file/text_codec.h"
 #include "engine/support/huge_pages.h"
+#include "engine/support/memory_budget.h"
 #include "engine/support/parallel_tasks.h"
 #include "engine/support/probe_table.h"
 #include "engine/support/word_hash.h"
@@ -304,6 +305,12 @@ CountedWords read_reference(const std::string& path, std::string_view codeset,
     CountedWords counted;
     {
         ReadOutcome read = read_safe_words_tessary(path, YesNoQuestion(), codeset, hooks);
+        // The read's own estimate ends with the list; its count comes on top of it.
+        try {
+            require_memory(count_memory_estimate(read.words.size()));
+        } catch (const NotEnoughMemory& e) {
+            throw ReadError(ReadFailure::Other, "Cannot read '" + path + "': " + e.what());
+        }
         try {
             counted = count_words(read.words);
         } catch (const std::bad_alloc&) {
@@ -321,6 +328,9 @@ ListComparison compare_lists(const CountedWords& here, const CountedWords& there
                              const std::atomic<bool>* stop) {
     if (there.words.size() >= std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("too many distinct words in the reference");
+    require_memory(comparison_memory_estimate(
+        here.words.size() + there.words.size(),
+        std::uint64_t{here.words.byte_size()} + there.words.byte_size(), match_case));
     // Without Match Case both sides are compared through their lower-cased forms.
     const WordList there_lowered = match_case ? WordList() : lower_words(there.words);
     const WordList here_lowered = match_case ? WordList() : lower_words(here.words);
@@ -373,8 +383,19 @@ const ComparedPart& action_part(const ListComparison& comparison, CompareAction 
     return comparison.both;
 }
 
+std::uint64_t compare_action_memory_estimate(std::size_t list_words,
+                                             const ListComparison& comparison,
+                                             CompareAction action) noexcept {
+    const ComparedPart& part = action_part(comparison, action);
+    if (action == CompareAction::AddMissing)
+        return compare_action_memory_estimate(list_words, 0, part.distinct(),
+                                              part.words.words.byte_size());
+    return compare_action_memory_estimate(list_words, part.occurrences, 0, 0);
+}
+
 EditStep apply_compare_action(WordList& list, const ListComparison& comparison,
                               CompareAction action) {
+    require_memory(compare_action_memory_estimate(list.size(), comparison, action));
     const WordList& words = action_part(comparison, action).words.words;
     if (action == CompareAction::AddMissing) return append_entries(list, words.to_vector());
     return remove_distinct_words(list, words);

@@ -17,7 +17,8 @@ namespace tessary {
 // Reads the reference at `path` as an open reads a list (same reader, codeset and clean-up),
 // but with the clean-up done in memory only: no question is asked and the file is never
 // written. Keeps only the distinct words in first-occurrence order with their counts, in
-// buffers of exactly their size. Throws ReadError and ReadCancelled as the reader does.
+// buffers of exactly their size. Throws ReadError and ReadCancelled as the reader does, and
+// ReadError (Other, "not enough memory") when counting the words read would not fit.
 CountedWords read_reference(const std::string& path, const WorkHooks& hooks = {});
 CountedWords read_reference(const std::string& path, std::string_view codeset,
                             const WorkHooks& hooks);
@@ -42,7 +43,9 @@ struct ListComparison {
 
 // Compares the distinct words of this list (`here`) with those of the reference (`there`).
 // With `match_case` words are found byte for byte, else after full Unicode lower-casing as
-// Ignore Case does. Gives up early, with an empty result, once `stop` is set.
+// Ignore Case does. Gives up early, with an empty result, once `stop` is set. Throws
+// NotEnoughMemory, before it starts, when comparison_memory_estimate (memory_budget.h) does
+// not fit.
 ListComparison compare_lists(const CountedWords& here, const CountedWords& there, bool match_case,
                              const std::atomic<bool>* stop = nullptr);
 
@@ -72,10 +75,16 @@ std::string_view compare_action_name(CompareAction action);
 // What an action would remove (RemoveFound, KeepFound) or add (AddMissing): its part.
 const ComparedPart& action_part(const ListComparison& comparison, CompareAction action);
 
+// What `action` on a stored list of `list_words` words needs (memory_budget.h).
+std::uint64_t compare_action_memory_estimate(std::size_t list_words,
+                                             const ListComparison& comparison,
+                                             CompareAction action) noexcept;
+
 // Applies `action` to `list`, whose distinct words `comparison` compared, as one edit:
 // RemoveFound removes every occurrence of the words found in the reference, KeepFound those
 // of the words not found, AddMissing appends once each the reference's words not found here,
-// in the reference's order and spelling.
+// in the reference's order and spelling. Throws NotEnoughMemory, with `list` untouched, when
+// its memory estimate does not fit.
 EditStep apply_compare_action(WordList& list, const ListComparison& comparison,
                               CompareAction action);
 

@@ -12,6 +12,7 @@
 
 #include "engine/counting/word_counting.h"
 #include "engine/support/huge_pages.h"
+#include "engine/support/memory_budget.h"
 #include "engine/support/parallel_tasks.h"
 #include "engine/support/uncleared_allocator.h"
 #include "engine/unicode/unicode_text.h"
@@ -402,6 +403,7 @@ std::string real_text(double value) {
 template <typename Rows>
 ListStatistics statistics_of(const Rows& table, unsigned threads) {
     const std::size_t n = table.size();
+    require_memory(statistics_memory_estimate(n));  // refused before it starts, as an open is
     const std::size_t parts = std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(1, n));
     Records records = populated_vector<Records>(n, static_cast<unsigned>(parts));
     const bool placed = n >= kRowsForBuckets;

@@ -50,7 +50,8 @@ struct ListStatistics {
 
 // The figures of the table as shown. Its rows are read once, on up to `threads` threads; the
 // prefix figures sort the words' first eight bytes (byte order is code point order), reading
-// further only for words whose first eight bytes tie.
+// further only for words whose first eight bytes tie. Every overload throws NotEnoughMemory,
+// before it starts, when statistics_memory_estimate (memory_budget.h) does not fit.
 ListStatistics list_statistics(const WordTable& table, unsigned threads);
 ListStatistics list_statistics(const WordTable& table);  // threads as count_words takes them
 

@@ -153,20 +153,6 @@ const char* reason_text(RefusedResult reason) noexcept {
     return "a word longer than the longest a list may hold";
 }
 
-// What the edit may need on top of the list: per changed entry its position, the indices of
-// its old and new word and a view of the new one; per changed row the words of the step and
-// the counted edit; and the bytes the list grows by.
-std::uint64_t apply_memory_estimate(const WordTable& table, const ReplacePreview& preview) {
-    std::uint64_t growth = 0;
-    for (std::size_t k = 0; k < preview.rows.size(); ++k) {
-        const std::size_t old_size = table.word(preview.rows[k]).size();
-        const std::size_t new_size = preview.results[k].size();
-        if (new_size > old_size) growth += (new_size - old_size) * table.count(preview.rows[k]);
-    }
-    return preview.changed_occurrences * 40 + preview.rows.size() * 96 +
-           preview.results.byte_size() * 2 + growth;
-}
-
 }  // namespace
 
 std::string refusal_message(const ReplaceRefusal& refusal) {
@@ -190,9 +176,23 @@ ReplacePreview preview_replace(const WordTable& table, const WordPattern& patter
     return preview;
 }
 
+// Per changed entry its position, the indices of its old and new word and a view of the new
+// one; per changed row the words of the step and the counted edit; and the bytes the list
+// grows by.
+std::uint64_t replace_apply_memory_estimate(const WordTable& table, const ReplacePreview& preview) {
+    std::uint64_t growth = 0;
+    for (std::size_t k = 0; k < preview.rows.size(); ++k) {
+        const std::size_t old_size = table.word(preview.rows[k]).size();
+        const std::size_t new_size = preview.results[k].size();
+        if (new_size > old_size) growth += (new_size - old_size) * table.count(preview.rows[k]);
+    }
+    return preview.changed_occurrences * 40 + preview.rows.size() * 96 +
+           preview.results.byte_size() * 2 + growth;
+}
+
 EditStep apply_replace(WordList& list, const WordTable& table, const ReplacePreview& preview) {
     if (preview.refusal) throw std::logic_error("a refused replace was applied");
-    require_memory(apply_memory_estimate(table, preview));
+    require_memory(replace_apply_memory_estimate(table, preview));
     std::vector<std::string> emptied;
     std::vector<Replacement> replacements;
     for (std::size_t k = 0; k < preview.rows.size(); ++k) {

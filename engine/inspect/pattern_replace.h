@@ -57,6 +57,9 @@ ReplacePreview preview_replace(const WordTable& table, const WordPattern& patter
 // What preview_replace may need for a table of `rows` rows, at worst.
 std::uint64_t replace_preview_memory_estimate(std::size_t rows) noexcept;
 
+// What apply_replace needs on top of the list for `preview`, made from `table`.
+std::uint64_t replace_apply_memory_estimate(const WordTable& table, const ReplacePreview& preview);
+
 // Applies the preview, made from `table` over `list` as it is now, to `list`, as Edit and
 // Remove would on each changed row: every entry equal to a shown word becomes its result, and
 // every entry whose result is empty goes. All words change at once (a result is never replaced

@@ -15,6 +15,7 @@
 #include "engine/inspect/list_comparison.h"
 #include "engine/inspect/slip_pairs.h"
 #include "engine/inspect/word_ranks.h"
+#include "engine/support/memory_budget.h"
 #include "engine/support/parallel_tasks.h"
 #include "engine/support/word_hash.h"
 #include "engine/table/word_table_cache.h"
@@ -349,8 +350,17 @@ unsigned similar_threads(std::size_t rows) {
     return static_cast<unsigned>(parts_for(rows, kMinRowsPerThread));
 }
 
+std::uint64_t similar_words_memory_estimate(const WordTable& table, SimilarKind kind) noexcept {
+    const std::uint64_t rows = table.row_count();
+    const std::uint64_t bytes = table.estimated_word_bytes();
+    return kind == SimilarKind::SameLetters ? similar_letters_memory_estimate(rows, bytes)
+                                            : similar_slips_memory_estimate(rows, bytes);
+}
+
 SimilarFindings find_similar_words(const WordTable& table, SimilarKind kind,
                                    const SimilarSearch& search) {
+    // Refused before it starts when it would not fit, as an open is.
+    require_memory(similar_words_memory_estimate(table, kind));
     SimilarSearch settled = search;
     settled.threads = std::max(1u, search.threads);
     if (kind == SimilarKind::SameLetters) {

@@ -89,7 +89,11 @@ struct SimilarSearch {
 // (TESSARY_THREADS or the cores).
 unsigned similar_threads(std::size_t rows);
 
+// What the search of `kind` over the table needs (memory_budget.h).
+std::uint64_t similar_words_memory_estimate(const WordTable& table, SimilarKind kind) noexcept;
+
 // The findings of `kind` among the table's rows. Empty when `stale` was set during the search.
+// Throws NotEnoughMemory, before it starts, when its estimate does not fit.
 SimilarFindings find_similar_words(const WordTable& table, SimilarKind kind,
                                    const SimilarSearch& search = {});
 

@@ -139,4 +139,38 @@ std::uint64_t alteration_memory_estimate(std::uint64_t distinct_bytes,
     return 2 * distinct_bytes + 96 * distinct_words;
 }
 
+namespace {
+constexpr std::uint64_t kMegabyte = std::uint64_t{1} << 20;
+}  // namespace
+
+std::uint64_t count_memory_estimate(std::uint64_t words) noexcept {
+    return 14 * words + 8 * kMegabyte;
+}
+
+std::uint64_t similar_letters_memory_estimate(std::uint64_t rows, std::uint64_t bytes) noexcept {
+    return 12 * rows + bytes + 4 * kMegabyte;
+}
+
+std::uint64_t similar_slips_memory_estimate(std::uint64_t rows, std::uint64_t bytes) noexcept {
+    return 48 * rows + 2 * bytes + 16 * kMegabyte;
+}
+
+std::uint64_t statistics_memory_estimate(std::uint64_t rows) noexcept {
+    return 44 * rows + 4 * kMegabyte;
+}
+
+std::uint64_t comparison_memory_estimate(std::uint64_t rows, std::uint64_t bytes,
+                                         bool match_case) noexcept {
+    const std::uint64_t exact = 24 * rows + bytes + 4 * kMegabyte;
+    return match_case ? exact : exact + 12 * rows + bytes;
+}
+
+std::uint64_t compare_action_memory_estimate(std::uint64_t list_words,
+                                             std::uint64_t removed_occurrences,
+                                             std::uint64_t added_words,
+                                             std::uint64_t added_bytes) noexcept {
+    return 14 * list_words + 8 * removed_occurrences + 24 * added_words + added_bytes +
+           8 * kMegabyte;
+}
+
 }  // namespace tessary

@@ -65,4 +65,39 @@ std::uint64_t open_memory_estimate(std::uint64_t file_bytes) noexcept;
 std::uint64_t alteration_memory_estimate(std::uint64_t distinct_bytes,
                                          std::uint64_t distinct_words) noexcept;
 
+// What counting the distinct words of a list of `words` words needs on top of the list (its
+// hash shards, records and counted words), for a reference read after its file: 14 bytes a
+// word and 8 MB (measured 11 to 13 bytes a word on lists of 5 and 10 million words).
+std::uint64_t count_memory_estimate(std::uint64_t words) noexcept;
+
+// What the Inspect tools need on top of the open list, measured with peak RSS on lists of
+// 2.5, 5 and 10 million words (about 0.4, 0.8 and 1.6 million distinct words of 9 bytes) and
+// rounded up by a fifth to a third. `rows` and `bytes` are the distinct words a tool reads and
+// their bytes; the figures in brackets are those measured per distinct word.
+//   Similar Words, Same Letters: keys and groups, 12 bytes a row and the words' bytes once
+//     (measured 19 to 23 bytes a row);
+//   Similar Words, One Slip Apart: the deletion index in passes and the pairs, 48 bytes a row,
+//     the words' bytes twice and 16 MB for a pass (measured 55 to 76);
+//   Statistics: records, the prefix sort and the histogram, 44 bytes a row (measured 37 to 39).
+std::uint64_t similar_letters_memory_estimate(std::uint64_t rows, std::uint64_t bytes) noexcept;
+std::uint64_t similar_slips_memory_estimate(std::uint64_t rows, std::uint64_t bytes) noexcept;
+std::uint64_t statistics_memory_estimate(std::uint64_t rows) noexcept;
+
+// Compare Lists, with `rows` and `bytes` the distinct words of both lists together: their key
+// table and the three parts, 24 bytes a word and the bytes once; without Match Case their
+// lower-cased copies, 12 bytes a word and the bytes once more (measured 26 and 41 bytes a
+// word, bytes included).
+std::uint64_t comparison_memory_estimate(std::uint64_t rows, std::uint64_t bytes,
+                                         bool match_case) noexcept;
+
+// A Compare Lists action on a stored list of `list_words` words that removes
+// `removed_occurrences` of them or appends `added_words` distinct words of `added_bytes` bytes:
+// the edit's record of positions and words, and the refresh after it (the counted words copied
+// while a table still shows them). 14 bytes a stored word, 8 a removed one, 24 an added one
+// and its bytes (measured 9 to 13 bytes a stored word when half of them go, 17 when all do).
+std::uint64_t compare_action_memory_estimate(std::uint64_t list_words,
+                                             std::uint64_t removed_occurrences,
+                                             std::uint64_t added_words,
+                                             std::uint64_t added_bytes) noexcept;
+
 }  // namespace tessary

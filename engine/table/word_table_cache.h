@@ -44,6 +44,14 @@ public:
         __builtin_prefetch(&counted_->counts[k]);
     }
     const Totals& totals() const noexcept { return totals_; }
+    // The bytes of the rows' words, estimated at the mean size of the words they are drawn
+    // from (without a walk over the rows, for the memory estimates of the tools).
+    std::uint64_t estimated_word_bytes() const noexcept {
+        if (!counted_ || counted_->words.size() == 0) return 0;
+        const double mean = static_cast<double>(counted_->words.byte_size()) /
+                            static_cast<double>(counted_->words.size());
+        return static_cast<std::uint64_t>(mean * static_cast<double>(row_count()) + 0.5);
+    }
     WordCounter to_counter() const;  // for tests and tools
 
 private:

@@ -7,6 +7,7 @@
 #include "ui/main_window/popup_window.h"
 #include "ui/main_window/tessary_analyzer.h"
 #include "ui/shared/busy_cursor.h"
+#include "ui/shared/save_dialogs.h"
 #include "ui/shared/yes_no_box.h"
 
 namespace tessary {
@@ -41,11 +42,9 @@ void TessaryAnalyzer::install_default_questions() {
         return QFileDialog::getOpenFileName(win, "Select a File", QString(), list_file_filters);
     };
     ask_save_path = [this] {
-        NormalCursor cursor;
         const QString open =
             tessary_path ? QFile::decodeName(QByteArray::fromStdString(*tessary_path)) : QString();
-        // The dialog asks before it names an existing file.
-        return QFileDialog::getSaveFileName(win, "Save As", open, list_file_filters);
+        return ask_save_file(win, "Save As", open, list_file_filters);
     };
     ask_word = [this](const QString& title, const QString& initial_text) {
         NormalCursor cursor;

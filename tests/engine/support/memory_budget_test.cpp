@@ -119,6 +119,47 @@ TEST(MemoryBudget, ReadRefusedBeforeItStartsWhenTheListCannotFit) {
     EXPECT_EQ(read_safe_words_tessary(path, {}).words.size(), std::size_t{1} << 20);
 }
 
+// A file still being written: it grows after the read measured it (here, while the budget is
+// first read). The read checks again before it holds more than it estimated.
+TEST(MemoryBudget, FileThatGrowsPastTheEstimateIsCheckedAgain) {
+    TempDir dir;
+    const std::string path = dir.file("growing.csv");
+    std::string first;
+    for (int i = 0; i < (1 << 16); ++i) first += "ab,cd\n";
+    std::string more;  // 3 MiB more
+    for (int i = 0; i < (1 << 20); ++i) more += "ef,";
+    for (const bool room_for_more : {false, true}) {
+        SCOPED_TRACE(room_for_more ? "it still fits" : "it no longer fits");
+        write_bytes(path, first);
+        int checks = 0;
+        set_memory_probe([&] {
+            if (++checks == 1) std::ofstream(path, std::ios::app) << more;
+            const std::uint64_t room = checks == 1 || room_for_more ? 1ull << 40 : 0;
+            return MemoryReadings{.system_available = room, .group_room = std::nullopt};
+        });
+        try {
+            const ReadOutcome read = read_safe_words_tessary(path, {});
+            EXPECT_TRUE(room_for_more) << "the read held more than it was allowed";
+            EXPECT_EQ(read.words.size(), (std::size_t{1} << 17) + (std::size_t{1} << 20));
+            EXPECT_EQ(read.words[read.words.size() - 1], "ef");
+        } catch (const ReadError& e) {
+            EXPECT_FALSE(room_for_more) << e.what();
+            EXPECT_EQ(e.failure(), ReadFailure::Other);
+            EXPECT_NE(std::string(e.what()).find("not enough memory: the list needs about"),
+                      std::string::npos)
+                << e.what();
+        }
+        set_memory_probe({});
+        // One at the start, then one each time the buffer grows by a quarter or more.
+        if (room_for_more) {
+            EXPECT_GE(checks, 2);
+            EXPECT_LE(checks, 6);
+        } else {
+            EXPECT_EQ(checks, 2);
+        }
+    }
+}
+
 TEST(MemoryBudget, MessageGivesGigabytes) {
     EXPECT_EQ(not_enough_memory_message(2'100'000'000, 1'200'000'000),
               "not enough memory: the list needs about 2.1 GB and 1.2 GB are available");

@@ -5,7 +5,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,7 +12,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -23,12 +21,14 @@
 #include <utility>
 #include <vector>
 
+#include "engine/support/memory_budget.h"
 #include "engine/table/word_table_cache.h"
 #include "ui/shared/busy_cursor.h"
 #include "ui/shared/command_guard.h"
 #include "ui/shared/file_drop.h"
 #include "ui/shared/long_work.h"
 #include "ui/shared/same_file.h"
+#include "ui/shared/save_dialogs.h"
 #include "ui/shared/yes_no_box.h"
 #include "ui/tools/compare_lists/compare_part_model.h"
 #include "ui/tools/reference_shelf.h"
@@ -88,15 +88,9 @@ void CompareListsWindow::install_default_questions() {
     ask_reference_path = [this] { return host().ask_open_file(); };
     ask_yes_no = [this](const QString& message) { return ask_yes_no_box(this, kTitle, message); };
     ask_save_path = [this](const QString& suggested) {
-        NormalCursor cursor;
-        // The dialog asks before it names an existing file.
-        return QFileDialog::getSaveFileName(this, "Save Part", suggested,
-                                            "Csv Files (*.csv);;Text Files (*.txt)");
+        return ask_save_file(this, "Save Part", suggested, "Csv Files (*.csv);;Text Files (*.txt)");
     };
-    show_message = [this](const QString& message) {
-        NormalCursor cursor;
-        QMessageBox::warning(this, kTitle, message);
-    };
+    show_message = [this](const QString& message) { show_warning_box(this, kTitle, message); };
 }
 
 void CompareListsWindow::build() {
@@ -371,9 +365,18 @@ void CompareListsWindow::run_action(CompareAction action) {
         if (!ask_yes_no(question.arg(part.distinct()).arg(occurrences))) return;
         const std::shared_ptr<const ListComparison> comparison = comparison_;
         const QByteArray command = name.toUtf8();
+        // The main window reports a failed edit on standard error only; a refusal for memory,
+        // which leaves the list as it was, is shown here too.
+        std::optional<QString> refused;
         host().apply_tool_edit(command.constData(), [&](WordList& list) {
-            return apply_compare_action(list, *comparison, action);
+            try {
+                return apply_compare_action(list, *comparison, action);
+            } catch (const NotEnoughMemory& error) {
+                refused = QString::fromStdString(error.what());
+                throw;
+            }
         });
+        if (refused) show_message(QString("%1 failed: %2").arg(name, *refused));
     });
 }
 

@@ -5,14 +5,12 @@
 
 #include <QCheckBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -28,6 +26,7 @@
 #include "ui/shared/busy_cursor.h"
 #include "ui/shared/long_work.h"
 #include "ui/shared/same_file.h"
+#include "ui/shared/save_dialogs.h"
 #include "ui/shared/yes_no_box.h"
 #include "ui/tools/tool_host.h"
 #include "ui/tools/tool_kinds.h"
@@ -118,15 +117,10 @@ RulesWindow::RulesWindow(ToolHost& host) : InspectTool(host, kTitle), work_(new 
 void RulesWindow::install_default_questions() {
     ask_yes_no = [this](const QString& message) { return ask_yes_no_box(this, kTitle, message); };
     ask_save_path = [this](const QString& suggested) {
-        NormalCursor cursor;
-        // The dialog asks before it names an existing file.
-        return QFileDialog::getSaveFileName(this, "Save Result", suggested,
-                                            "Text Files (*.txt);;Csv Files (*.csv)");
+        return ask_save_file(this, "Save Result", suggested,
+                             "Text Files (*.txt);;Csv Files (*.csv)");
     };
-    show_message = [this](const QString& message) {
-        NormalCursor cursor;
-        QMessageBox::warning(this, kTitle, message);
-    };
+    show_message = [this](const QString& message) { show_warning_box(this, kTitle, message); };
 }
 
 void RulesWindow::build() {

@@ -23,6 +23,7 @@
 
 #include "engine/file/csv_format.h"
 #include "engine/inspect/list_comparison.h"
+#include "engine/support/memory_budget.h"
 #include "ui/tools/reference_shelf.h"
 #include "ui/tools/similar_words/finding_words_model.h"
 #include "ui/tools/similar_words/similar_findings_model.h"
@@ -199,18 +200,26 @@ void SimilarWordsWindow::table_refreshed() {
                                .min_length = static_cast<std::size_t>(min_length_->value()),
                                .skip_case_pairs = skip_case_->isChecked()};
     // The work holds the table, which stays as it is while held, and the reference.
-    work_->run(
-        items, [this, table, kind, search, reference = ReferenceShelf::of(host()).reference()](
-                   const std::atomic<bool>& stale) {
-            SimilarSearch settled = search;
-            settled.reference = reference.get();
-            settled.stale = &stale;
-            auto findings =
-                std::make_shared<const SimilarFindings>(find_similar_words(*table, kind, settled));
-            if (stale) return ToolWork::Finish();
-            auto searchable = std::make_shared<const Searchable>(table, std::move(findings));
-            return ToolWork::Finish([this, searchable] { show_findings(searchable); });
-        });
+    work_->run(items,
+               [this, table, kind, search, reference = ReferenceShelf::of(host()).reference()](
+                   const std::atomic<bool>& stale) -> ToolWork::Finish {
+                   SimilarSearch settled = search;
+                   settled.reference = reference.get();
+                   settled.stale = &stale;
+                   std::shared_ptr<const SimilarFindings> findings;
+                   try {
+                       findings = std::make_shared<const SimilarFindings>(
+                           find_similar_words(*table, kind, settled));
+                   } catch (const NotEnoughMemory& error) {
+                       return [this, message = QString::fromStdString(error.what())] {
+                           show_findings(nullptr);  // those of an older table
+                           summary_->setText(message);
+                       };
+                   }
+                   if (stale) return ToolWork::Finish();
+                   auto searchable = std::make_shared<const Searchable>(table, std::move(findings));
+                   return [this, searchable] { show_findings(searchable); };
+               });
 }
 
 void SimilarWordsWindow::show_findings(std::shared_ptr<const Searchable> searchable) {

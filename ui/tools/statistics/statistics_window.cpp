@@ -3,8 +3,10 @@
 #include "ui/tools/statistics/statistics_window.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -17,14 +19,17 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QShortcut>
 #include <QSvgGenerator>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <iostream>
 #include <memory>
+#include <string_view>
 
+#include "engine/file/atomic_write.h"
+#include "engine/support/memory_budget.h"
 #include "ui/shared/table_views.h"
 #include "ui/tools/statistics/statistics_charts.h"
 #include "ui/tools/statistics/statistics_figures.h"
@@ -35,12 +40,12 @@
 namespace tessary {
 namespace {
 
-bool write_png(QWidget& view, QSaveFile& file) {
+bool write_png(QWidget& view, QIODevice& file) {
     const QImage image = view.grab().toImage();
     return !image.isNull() && image.save(&file, "PNG");
 }
 
-bool write_svg(QWidget& view, QSaveFile& file) {
+bool write_svg(QWidget& view, QIODevice& file) {
     QSvgGenerator svg;
     svg.setOutputDevice(&file);
     svg.setSize(view.size());
@@ -66,7 +71,10 @@ StatisticsWindow::StatisticsWindow(ToolHost& host)
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(build_figures(), 0);
     layout->addWidget(build_charts(), 1);
-    connect(work_, &ToolWork::busy_changed, status_, &QLabel::setVisible);
+    connect(work_, &ToolWork::busy_changed, this, [this](bool busy) {
+        status_->setText(QStringLiteral("Updating…"));
+        status_->setVisible(busy);
+    });
     install_default_questions();
     resize(1100, 620);
 }
@@ -158,19 +166,27 @@ void StatisticsWindow::table_refreshed() {
     const std::size_t rows = table ? table->row_count() : 0;
     // The work holds the table and the counted words only while it runs: words held by a tool
     // make the next edit copy them rather than edit them in place.
-    work_->run(rows, [this, table = std::move(table),
-                      stored = std::move(stored)](const std::atomic<bool>&) mutable {
-        auto statistics = std::make_shared<ListStatistics>(
-            table ? shown_statistics(*table, stored.get()) : ListStatistics{});
-        table.reset();
-        stored.reset();
-        auto points = std::make_shared<std::vector<RankPoint>>(
-            rank_frequency_points(statistics->count_runs, kRankPoints));
-        // The finish runs only while the window's work lives, and the work is its child.
-        return ToolWork::Finish([this, statistics, points] {
-            show_statistics(std::move(*statistics), std::move(*points));
-        });
-    });
+    work_->run(rows,
+               [this, table = std::move(table),
+                stored = std::move(stored)](const std::atomic<bool>&) mutable -> ToolWork::Finish {
+                   std::shared_ptr<ListStatistics> statistics;
+                   try {
+                       statistics = std::make_shared<ListStatistics>(
+                           table ? shown_statistics(*table, stored.get()) : ListStatistics{});
+                   } catch (const NotEnoughMemory& error) {
+                       return [this, message = QString::fromStdString(error.what())] {
+                           show_refusal(message);
+                       };
+                   }
+                   table.reset();
+                   stored.reset();
+                   auto points = std::make_shared<std::vector<RankPoint>>(
+                       rank_frequency_points(statistics->count_runs, kRankPoints));
+                   // The finish runs only while the window's work lives, and the work is its child.
+                   return ToolWork::Finish([this, statistics, points] {
+                       show_statistics(std::move(*statistics), std::move(*points));
+                   });
+               });
 }
 
 void StatisticsWindow::show_statistics(ListStatistics statistics, std::vector<RankPoint> points) {
@@ -179,6 +195,13 @@ void StatisticsWindow::show_statistics(ListStatistics statistics, std::vector<Ra
     model_->set_statistics(statistics_);
     length_chart_->show_lengths(statistics_.lengths);
     rank_chart_->show_points(rank_points_);
+    status_->hide();  // the figures replace "Updating…" or a refusal
+}
+
+void StatisticsWindow::show_refusal(const QString& message) {
+    show_statistics({}, {});  // the figures shown were those of an older table
+    status_->setText(message);
+    status_->show();
 }
 
 void StatisticsWindow::hideEvent(QHideEvent* event) {
@@ -189,14 +212,20 @@ void StatisticsWindow::hideEvent(QHideEvent* event) {
 bool StatisticsWindow::save_image(const QString& path) const {
     QWidget* view = tabs_->currentIndex() == 0 ? static_cast<QWidget*>(length_chart_)
                                                : static_cast<QWidget*>(rank_chart_);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
+    // Drawn in memory, then written as every save is: the file is the old one or the new one.
+    QBuffer image;
+    image.open(QIODevice::WriteOnly);
     const bool svg = path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
-    if (!(svg ? write_svg(*view, file) : write_png(*view, file))) {
-        file.cancelWriting();
+    if (!(svg ? write_svg(*view, image) : write_png(*view, image))) return false;
+    const QByteArray& bytes = image.data();
+    try {
+        return write_bytes_atomically(QFile::encodeName(path).toStdString(),
+                                      std::string_view(bytes.constData(), bytes.size())) ==
+               SaveOutcome::Saved;
+    } catch (const WriteError& error) {
+        std::cerr << "Save Image: " << error.what() << '\n';
         return false;
     }
-    return file.commit();
 }
 
 void StatisticsWindow::save_shown_chart() {

@@ -59,6 +59,8 @@ private:
     QWidget* build_charts();
     void install_default_questions();
     void show_statistics(ListStatistics statistics, std::vector<RankPoint> points);
+    // The figures could not be computed (not enough memory): no figures, and why.
+    void show_refusal(const QString& message);
     void save_shown_chart();
     void copy_selected_figures() const;
 

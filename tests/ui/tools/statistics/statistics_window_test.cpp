@@ -343,6 +343,9 @@ void StatisticsWindowTest::saveImageWritesPngAndSvg() {
     const QByteArray text = read_file(svg);
     QVERIFY(text.contains("<svg"));
     QVERIFY(text.contains("</svg>"));
+    // Written as every save is: nothing is left beside the images.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList({"lengths.png", "list.csv", "ranks.svg"}));
 
     const QString refused = dir.filePath("missing/folder/chart.png");
     window->ask_image_path = [&] { return refused; };
