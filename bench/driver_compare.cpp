@@ -40,7 +40,8 @@ const char* const compare_usage_text =
     "'#compare only-here D N', '#compare both D_HERE N_HERE D_THERE N_THERE' and\n"
     "'#compare only-there D N' (distinct words, occurrences). A failed read of OTHER prints\n"
     "'#compare-error not_found|undecodable|other' and exits 1. With --times: compare-read,\n"
-    "compare, the action's name and NAME-undo (its undo, with the refresh).\n";
+    "compare, the action's name and NAME-undo (its undo, with the refresh, after which the\n"
+    "action is done again).\n";
 
 bool parse_compare_option(std::string_view arg, const std::function<std::string_view()>& value,
                           CompareOptions& options) {
@@ -92,11 +93,13 @@ bool run_comparison(const CompareOptions& options, WordList& stored, WordTableCa
     if (options.summary) print_summary(comparison);
     if (options.action) {
         const CompareAction action = *options.action;
-        time_edit_and_undo(
-            compare_action_name(action),
-            [&] { return apply_compare_action(stored, comparison, action); }, stored, cache,
-            refresh, report,
-            [&] { return compare_action_memory_estimate(stored.size(), comparison, action); });
+        const auto edit = [&] { return apply_compare_action(stored, comparison, action); };
+        if (options.time_undo)
+            time_edit_and_undo(
+                compare_action_name(action), edit, stored, cache, refresh, report,
+                [&] { return compare_action_memory_estimate(stored.size(), comparison, action); });
+        else
+            time_edit(compare_action_name(action), edit, cache, refresh, report);
     }
     return true;
 }

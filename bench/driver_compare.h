@@ -20,6 +20,8 @@ struct CompareOptions {
     bool match_case = false;
     std::optional<CompareAction> action;
     bool summary = false;
+    // With --times the action's undo is timed too, and the action applied again after it.
+    bool time_undo = false;
 };
 
 // The usage text of the options below.
@@ -36,10 +38,11 @@ void check_compare_options(const CompareOptions& options);
 // Reads the reference, compares the stored list of the cache's last refresh with it and
 // applies the action to `stored`, calling `refresh` after each change of it. With
 // `options.summary`, prints the three summary lines to standard output. Reports the stages
-// "compare-read", "compare", the action's name and its undo ("NAME-undo", after which the
-// action is applied again, untimed). When `lookup` is given, it receives the reference's
-// words to look up as the comparison found them ("similar-reference"), before the action.
-// False, with '#compare-error KIND' printed, when the reference cannot be read.
+// "compare-read", "compare", the action's name and, with `options.time_undo`, its undo
+// ("NAME-undo", after which the action is applied again, untimed). When `lookup` is given, it
+// receives the reference's words to look up as the comparison found them
+// ("similar-reference"), before the action. False, with '#compare-error KIND' printed, when the
+// reference cannot be read.
 bool run_comparison(const CompareOptions& options, WordList& stored, WordTableCache& cache,
                     const std::function<void()>& refresh, const StageReport& report,
                     std::unique_ptr<ReferenceWords>* lookup = nullptr);

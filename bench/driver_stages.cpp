@@ -8,17 +8,23 @@
 
 namespace tessary::bench {
 
-void time_edit_and_undo(std::string_view name, const std::function<EditStep()>& edit,
-                        WordList& stored, WordTableCache& cache,
-                        const std::function<void()>& refresh, const StageReport& report,
-                        const std::function<std::uint64_t()>& need) {
-    const std::uint64_t before = need ? need() : 0;
-    const EditStep step = timed(name, report, [&] {
+EditStep time_edit(std::string_view name, const std::function<EditStep()>& edit,
+                   WordTableCache& cache, const std::function<void()>& refresh,
+                   const StageReport& report) {
+    return timed(name, report, [&] {
         EditStep done = edit();
         cache.stored_edited(done, false);
         refresh();
         return done;
     });
+}
+
+void time_edit_and_undo(std::string_view name, const std::function<EditStep()>& edit,
+                        WordList& stored, WordTableCache& cache,
+                        const std::function<void()>& refresh, const StageReport& report,
+                        const std::function<std::uint64_t()>& need) {
+    const std::uint64_t before = need ? need() : 0;
+    const EditStep step = time_edit(name, edit, cache, refresh, report);
     const std::uint64_t undo_need = need ? std::max(before, need()) : 0;
     require_memory(undo_need);
     timed(std::string(name) + "-undo", report, [&] {

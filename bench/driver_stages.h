@@ -26,6 +26,12 @@ auto timed(std::string_view name, const StageReport& report, Step&& step) {
     return result;
 }
 
+// The edit `edit` makes of the stored list with the refresh after it, timed as the stage
+// `name`; gives its step.
+EditStep time_edit(std::string_view name, const std::function<EditStep()>& edit,
+                   WordTableCache& cache, const std::function<void()>& refresh,
+                   const StageReport& report);
+
 // The edit `edit` makes of `stored` with the refresh after it (the stage `name`), then its undo
 // with the refresh ("NAME-undo"), both timed, and the edit again, untimed. When `need` is given
 // (the edit's memory estimate for the list as it is), the undo and the redo are refused with

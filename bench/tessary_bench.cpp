@@ -221,6 +221,7 @@ DriverOptions parse_arguments(int argc, char** argv) {
     } catch (const std::invalid_argument& e) {
         throw UsageError(e.what());
     }
+    o.compare.time_undo = o.times;
     if (o.sort.selected_col != SortColumn::None || order)
         o.sort.sorting_order = order.value_or(SortOrder::Asc);
     return o;

@@ -4,8 +4,8 @@
 // list order. Equal words always fall to the same shard, so a shard's distinct words come in
 // first-occurrence order with their whole counts, and no thread reads the whole list. The
 // shards' first positions are then marked in a bitmap of the list's positions: read in order,
-// its bits give the distinct words in first-occurrence order, and each stretch of it copies
-// its words into the result.
+// its bits give the distinct words in first-occurrence order. Its ranks place the shards'
+// counts; then, once the shards are freed, each stretch of it copies its words into the result.
 #include "engine/counting/count_in_parts.h"
 
 #include <malloc.h>
@@ -24,6 +24,7 @@
 #include "engine/support/byte_scan.h"
 #include "engine/support/huge_pages.h"
 #include "engine/support/parallel_tasks.h"
+#include "engine/support/probe_table.h"
 #include "engine/support/word_hash.h"
 
 namespace tessary {
@@ -59,22 +60,30 @@ std::size_t shard_of(std::uint64_t hash, std::size_t shards) noexcept {
     return static_cast<std::size_t>(((hash >> 32) * shards) >> 32);
 }
 
-// A shard whose records pass 4 GiB: the list is counted on one thread instead.
+// A shard whose records pass 4 GiB: the count gives up, and its caller counts on one thread.
 struct ShardOverflow : std::exception {};
 
 // The distinct words of one shard in first-occurrence order, each as one record in a byte
 // arena: its first position (4 bytes), its count (4 bytes), its size (1 byte, or 0xFF and 4
-// more) and its bytes. A slot of the table is the record's offset plus one, so a lookup
+// more) and its bytes. An entry of the probe table is the record's offset plus one, so a lookup
 // touches the slot and then the record, whose count and bytes share a cache line.
 class alignas(64) ShardCounter {
 public:
     // Sizes the table, on the thread that will count with it, so that its pages are first
     // touched there.
     void prepare(std::size_t expected_distinct, std::size_t expected_bytes) {
-        std::size_t capacity = 1024;
-        while (capacity < expected_distinct * 2) capacity *= 2;
-        slots_ = populated_vector<std::vector<std::uint32_t>>(capacity, 1);
-        reserve_huge(records_, expected_bytes);
+        table_.reset(std::max<std::size_t>(expected_distinct, 512), 1);
+        // Huge pages spare a large shard's lookups their TLB misses, but round its records up
+        // by as much as one more huge page: across many small shards, at the open's peak,
+        // that would cost more than it saves.
+        constexpr std::size_t kRecordGuess = 16;  // the header and a short word
+        constexpr std::size_t kHugeRecords = std::size_t{8} << 20;
+        if (expected_distinct * kRecordGuess >= kHugeRecords)
+            reserve_huge(records_, expected_bytes);
+        else
+            // Reserved as reserve_huge reserves: a buffer of another size moves the allocator's
+            // threshold for mapping fresh memory, and the edits after the open felt it.
+            records_.reserve(expected_bytes + kHugePageSlack);
     }
 
     // Counts the words handed over, in their order. A word's slot and where the word lies are
@@ -88,14 +97,15 @@ public:
         for (std::size_t i = 0; i < n; ++i) {
             if (i + kSlotsAhead < n) {
                 const HandedWord& ahead = handed[i + kSlotsAhead];
-                __builtin_prefetch(&slots_[ahead.hash & mask()]);
+                table_.prefetch(ahead.hash);
                 list.prefetch_bounds(ahead.position);
             }
             const std::string_view word = ahead_words[i % kRecordsAhead];
             if (i + kRecordsAhead < n) {
                 const HandedWord& ahead = handed[i + kRecordsAhead];
-                const std::uint32_t slot = slots_[ahead.hash & mask()];
-                if (slot != 0) __builtin_prefetch(records_.data() + slot - 1, 1);
+                const std::uint32_t entry = table_.home_entry(ahead.hash);
+                if (entry != ProbeTable<>::kEmpty)
+                    __builtin_prefetch(records_.data() + entry - 1, 1);
                 const std::string_view ahead_word = list[ahead.position];
                 __builtin_prefetch(ahead_word.data());
                 ahead_words[i % kRecordsAhead] = ahead_word;
@@ -105,7 +115,7 @@ public:
     }
 
     // The slots are needed no more once every round is counted.
-    void drop_table() noexcept { slots_ = std::vector<std::uint32_t>(); }
+    void drop_table() noexcept { table_.release(); }
 
     // Calls visit(first, count) for every record, in first-occurrence order.
     template <typename Visit>
@@ -127,28 +137,25 @@ private:
         return std::string_view(record + 13, load32(record + 9));
     }
 
-    std::size_t mask() const noexcept { return slots_.size() - 1; }
-
     void add(std::uint32_t position, std::string_view word, std::uint32_t hash) {
-        for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
-            const std::uint32_t slot = slots_[i];
-            if (slot == 0) {
-                insert(i, position, word);
-                return;
-            }
-            char* const record = records_.data() + slot - 1;
-            if (same_bytes(record_word(record), word)) {
-                const std::uint32_t count = load32(record + 4) + 1;
-                std::memcpy(record + 4, &count, 4);
-                return;
-            }
+        const auto [entry, inserted] = table_.find_or_insert(
+            hash,
+            [&](std::uint32_t e) { return same_bytes(record_word(records_.data() + e - 1), word); },
+            [&] { return insert(position, word); });
+        if (inserted) {
+            if (table_.overfull()) grow();
+            return;
         }
+        char* const record = records_.data() + entry - 1;
+        const std::uint32_t count = load32(record + 4) + 1;
+        std::memcpy(record + 4, &count, 4);
     }
 
-    void insert(std::size_t slot, std::uint32_t position, std::string_view word) {
+    // The new record's entry.
+    std::uint32_t insert(std::uint32_t position, std::string_view word) {
         if (records_.size() + 13 + word.size() >= std::numeric_limits<std::uint32_t>::max())
             throw ShardOverflow();
-        slots_[slot] = static_cast<std::uint32_t>(records_.size() + 1);
+        const auto entry = static_cast<std::uint32_t>(records_.size() + 1);
         const std::uint32_t one = 1;
         records_.append(reinterpret_cast<const char*>(&position), 4);
         records_.append(reinterpret_cast<const char*>(&one), 4);
@@ -160,25 +167,23 @@ private:
             records_.append(reinterpret_cast<const char*>(&size), 4);
         }
         records_.append(word);
-        if (++distinct_ * 2 > slots_.size()) grow();
+        return entry;
     }
 
+    // The records put back in their order, reading the arena in turn.
     void grow() {
-        const std::size_t capacity = 2 * slots_.size();
-        slots_ = std::vector<std::uint32_t>();  // freed first: the records fill the new one
-        slots_ = populated_vector<std::vector<std::uint32_t>>(capacity, 1);
+        table_.grow_empty();
         for (std::size_t at = 0; at < records_.size();) {
             const std::string_view word = record_word(records_.data() + at);
-            std::size_t i = hash_word(word) & mask();
-            while (slots_[i] != 0) i = (i + 1) & mask();
-            slots_[i] = static_cast<std::uint32_t>(at + 1);
+            // The low half of the hash, as the words are handed over with.
+            table_.insert_new(static_cast<std::uint32_t>(hash_word(word)),
+                              static_cast<std::uint32_t>(at + 1));
             at = static_cast<std::size_t>(word.data() + word.size() - records_.data());
         }
     }
 
-    std::vector<std::uint32_t> slots_;  // record offset + 1; 0 is empty
+    ProbeTable<> table_;  // record offset + 1
     std::string records_;
-    std::size_t distinct_ = 0;
 };
 
 void PartHandout::hand_out(const WordList& list, std::size_t from, std::size_t to,
@@ -241,7 +246,25 @@ public:
 
     std::size_t blocks() const noexcept { return bits_.size(); }
     std::uint64_t block(std::size_t b) const noexcept { return bits_[b]; }
-    void set_rank(std::size_t b, std::uint32_t rank) noexcept { ranks_[b] = rank; }
+
+    // Sets every block's rank, in parts at once; gives the number of marked positions.
+    std::size_t rank_blocks(unsigned parts) {
+        const std::vector<std::size_t> bounds = block_bounds(bits_.size(), parts, 1);
+        std::vector<std::size_t> before(parts + 1, 0);
+        run_tasks(parts, [&](std::size_t p) {
+            for (std::size_t b = bounds[p]; b < bounds[p + 1]; ++b)
+                before[p + 1] += static_cast<std::size_t>(std::popcount(bits_[b]));
+        });
+        std::partial_sum(before.begin(), before.end(), before.begin());
+        run_tasks(parts, [&](std::size_t p) {
+            std::size_t rank = before[p];
+            for (std::size_t b = bounds[p]; b < bounds[p + 1]; ++b) {
+                ranks_[b] = static_cast<std::uint32_t>(rank);
+                rank += static_cast<std::size_t>(std::popcount(bits_[b]));
+            }
+        });
+        return before[parts];
+    }
 
     // The number of marked positions before `position`: a marked word's place in the result.
     std::size_t rank(std::uint32_t position) const noexcept {
@@ -266,11 +289,10 @@ void for_each_marked(const FirstPositions& marks, std::size_t from, std::size_t 
 }
 
 // The distinct words in first-occurrence order: each stretch of the bitmap first measures its
-// words, then copies them to its place in the arena and writes their ends, and the ranks that
-// place the counts.
+// words, then copies them to its place in the arena and writes their ends.
 // Like the one-thread count, the result reserves room for every word of the list (address
 // space, not memory), so that words an edit adds go in without moving the buffers.
-WordList ordered_words(const WordList& list, FirstPositions& marks, unsigned parts) {
+WordList ordered_words(const WordList& list, const FirstPositions& marks, unsigned parts) {
     const std::vector<std::size_t> blocks = block_bounds(marks.blocks(), parts, 1);
     std::vector<std::size_t> words(parts + 1, 0);
     std::vector<std::size_t> bytes(parts + 1, 0);
@@ -293,7 +315,6 @@ WordList ordered_words(const WordList& list, FirstPositions& marks, unsigned par
         std::size_t word = words[p];
         std::size_t at = bytes[p];
         for (std::size_t b = blocks[p]; b < blocks[p + 1]; ++b) {
-            marks.set_rank(b, static_cast<std::uint32_t>(word));
             for_each_marked(marks, b, b + 1, [&](std::uint32_t position) {
                 const std::string_view w = list[position];
                 std::memcpy(arena.data() + at, w.data(), w.size());
@@ -318,7 +339,8 @@ bool fits_count_in_parts(const WordList& words) noexcept {
     return words.size() < std::numeric_limits<std::uint32_t>::max();
 }
 
-CountedWords count_in_parts(const WordList& list, unsigned parts, std::size_t round_words) {
+std::optional<CountedWords> count_in_parts(const WordList& list, unsigned parts,
+                                           std::size_t round_words) {
     parts = std::max(1U, parts);
     // A guess at the distinct words that keeps regrowth of the tables rare for natural text.
     const std::size_t expected = std::min<std::size_t>(list.size() / 8, std::size_t{1} << 21);
@@ -328,26 +350,27 @@ CountedWords count_in_parts(const WordList& list, unsigned parts, std::size_t ro
     try {
         count_rounds(list, shards, round_words == 0 ? round_words_for(list.size()) : round_words);
     } catch (const ShardOverflow&) {
-        return count_words(list, 1);
+        return std::nullopt;
     }
     FirstPositions marks(list.size(), parts);
     run_tasks(parts, [&](std::size_t s) {
         shards[s].drop_table();
         shards[s].for_each([&](std::uint32_t first, std::uint32_t) { marks.mark(first); });
     });
+    const std::size_t distinct = marks.rank_blocks(parts);
     CountedWords result;
-    result.words = ordered_words(list, marks, parts);
-    result.counts =
-        populated_vector<std::vector<std::uint64_t>>(result.words.size(), parts, list.size());
+    result.counts = populated_vector<std::vector<std::uint64_t>>(distinct, parts, list.size());
     run_tasks(parts, [&](std::size_t s) {
         shards[s].for_each([&](std::uint32_t first, std::uint32_t count) {
             result.counts[marks.rank(first)] = count;
         });
     });
+    // The shards go before the distinct words are copied out, so that the two never take
+    // memory at once: that moment was the open's peak. They went to the allocator's free
+    // lists, where nothing of the open reuses them; handed back, they add nothing to it.
     shards.clear();
-    // The shards went to the allocator's free lists, where nothing of the open reuses them;
-    // handed back, they no longer add to the open's peak.
     malloc_trim(0);
+    result.words = ordered_words(list, marks, parts);
     return result;
 }
 

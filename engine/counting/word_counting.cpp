@@ -5,6 +5,8 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <numeric>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -12,6 +14,7 @@
 #include "engine/support/byte_scan.h"
 #include "engine/support/huge_pages.h"
 #include "engine/support/parallel_tasks.h"
+#include "engine/support/probe_table.h"
 #include "engine/support/word_hash.h"
 #include "engine/unicode/unicode_text.h"
 
@@ -23,27 +26,16 @@ namespace {
 // batch overlap instead of following one another.
 constexpr std::size_t kBatch = 128;
 
-// A table of `n` empty slots (0) for either counter below.
-std::vector<std::uint32_t> zeroed_slots(std::size_t n) {
-    std::vector<std::uint32_t> slots;
-    reserve_huge(slots, n);
-    slots.resize(n, 0);
-    return slots;
-}
-
-// Distinct words with their counts in first-occurrence order, in an open-addressing table of
-// word indices kept at most half full. A slot holds no hash bits: collisions are rare at that
-// load and every hit reads the word anyway, and a table half the size misses the cache less.
-// The words' arena, their ends and their counts are built in the form CountedWords keeps, so
-// finishing moves them instead of copying.
+// Distinct words with their counts in first-occurrence order, in a probe table of word indices
+// plus one. A slot holds no hash bits: collisions are rare at that load and every hit reads the
+// word anyway, and a table half the size misses the cache less. The words' arena, their ends
+// and their counts are built in the form CountedWords keeps, so finishing moves them instead of
+// copying.
 class DistinctCounter {
 public:
     // `max_distinct` and `max_bytes` bound what is reserved (address space, not memory).
-    DistinctCounter(std::size_t expected_distinct, std::size_t max_distinct,
-                    std::size_t max_bytes) {
-        std::size_t capacity = 1024;
-        while (capacity < expected_distinct * 2) capacity *= 2;
-        slots_ = zeroed_slots(capacity);
+    DistinctCounter(std::size_t expected_distinct, std::size_t max_distinct, std::size_t max_bytes)
+        : table_(std::max<std::size_t>(expected_distinct, 512)) {
         ends_.reserve(max_distinct);
         reserve_huge(counts_, max_distinct);
         reserve_huge(bytes_, max_bytes);
@@ -56,17 +48,17 @@ public:
         std::array<std::uint64_t, kBatch> hashes;
         for (std::size_t j = 0; j < n; ++j) {
             hashes[j] = hash_word(words[j]);
-            __builtin_prefetch(&slots_[hashes[j] & mask()]);
+            table_.prefetch(hashes[j]);
         }
         for (std::size_t j = 0; j < n; ++j) {
-            const std::size_t index = home_candidate(hashes[j]);
-            if (index == kNone) continue;
-            ends_.prefetch(index);
-            __builtin_prefetch(&counts_[index], 1);
+            const std::uint32_t entry = table_.home_entry(hashes[j]);
+            if (entry == ProbeTable<>::kEmpty) continue;
+            ends_.prefetch(entry - 1);
+            __builtin_prefetch(&counts_[entry - 1], 1);
         }
         for (std::size_t j = 0; j < n; ++j) {
-            const std::size_t index = home_candidate(hashes[j]);
-            if (index != kNone) __builtin_prefetch(bytes_.data() + begin(index));
+            const std::uint32_t entry = table_.home_entry(hashes[j]);
+            if (entry != ProbeTable<>::kEmpty) __builtin_prefetch(bytes_.data() + begin(entry - 1));
         }
         for (std::size_t j = 0; j < n; ++j) {
             const std::uint32_t index = add(words[j], hashes[j], counts[j]);
@@ -75,7 +67,7 @@ public:
     }
 
     CountedWords finish() && {
-        slots_ = {};
+        table_.release();
         CountedWords counted;
         counted.counts = std::move(counts_);
         counted.words = WordList(std::move(bytes_), std::move(ends_));
@@ -83,10 +75,6 @@ public:
     }
 
 private:
-    static constexpr std::size_t kNone = ~std::size_t{0};
-
-    std::size_t mask() const noexcept { return slots_.size() - 1; }
-
     std::size_t begin(std::size_t index) const noexcept {
         return index == 0 ? 0 : ends_[index - 1];
     }
@@ -96,56 +84,41 @@ private:
         return std::string_view(bytes_.data() + from, ends_[index] - from);
     }
 
-    // The word in the first slot probed for `hash`.
-    std::size_t home_candidate(std::uint64_t hash) const noexcept {
-        const std::uint32_t slot = slots_[hash & mask()];
-        return slot == 0 ? kNone : slot - 1;
-    }
-
     // The word's index among the distinct words.
     std::uint32_t add(std::string_view w, std::uint64_t hash, std::uint64_t count) {
-        for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
-            const std::uint32_t slot = slots_[i];
-            if (slot == 0) {
-                const auto index = static_cast<std::uint32_t>(ends_.size());
-                insert(i, w, count);
-                return index;
-            }
-            const std::uint32_t index = slot - 1;
-            if (same_bytes(word(index), w)) {
-                counts_[index] += count;
-                return index;
-            }
+        const auto [entry, inserted] = table_.find_or_insert(
+            hash, [&](std::uint32_t e) { return same_bytes(word(e - 1), w); },
+            [&] { return insert(w, count); });
+        if (!inserted) {
+            counts_[entry - 1] += count;
+        } else if (table_.overfull()) {
+            grow();
         }
+        return entry - 1;
     }
 
-    void insert(std::size_t slot, std::string_view w, std::uint64_t count) {
+    // The new word's entry.
+    std::uint32_t insert(std::string_view w, std::uint64_t count) {
         if (ends_.size() >= std::numeric_limits<std::uint32_t>::max() - 1) {
             throw std::length_error("too many distinct words");
         }
-        slots_[slot] = static_cast<std::uint32_t>(ends_.size() + 1);
         bytes_.append(w);
         ends_.push_back(bytes_.size());
         counts_.push_back(count);
-        if (ends_.size() * 2 > slots_.size()) grow();
+        return static_cast<std::uint32_t>(ends_.size());
     }
 
+    // The words put back in their order, reading the arena in turn.
     void grow() {
-        const std::vector<std::uint32_t> old =
-            std::exchange(slots_, zeroed_slots(slots_.size() * 2));
-        for (std::uint32_t slot : old) {
-            if (slot == 0) continue;
-            const std::size_t index = slot - 1;
-            std::size_t i = hash_word(word(index)) & mask();
-            while (slots_[i] != 0) i = (i + 1) & mask();
-            slots_[i] = slot;
-        }
+        table_.grow_empty();
+        for (std::size_t k = 0; k < ends_.size(); ++k)
+            table_.insert_new(hash_word(word(k)), static_cast<std::uint32_t>(k + 1));
     }
 
     std::string bytes_;
     WordEnds ends_;  // word k is bytes_[begin(k), ends_[k])
     std::vector<std::uint64_t> counts_;
-    std::vector<std::uint32_t> slots_;  // index + 1; 0 is empty
+    ProbeTable<> table_;  // word index + 1
 };
 
 }  // namespace
@@ -232,7 +205,11 @@ CountedWords count_words(const WordList& words) {
 }
 
 CountedWords count_words(const WordList& words, unsigned threads) {
-    if (threads > 1 && fits_count_in_parts(words)) return count_in_parts(words, threads);
+    // The one place that chooses between the two counts, and falls back to one thread.
+    if (threads > 1 && fits_count_in_parts(words)) {
+        if (std::optional<CountedWords> counted = count_in_parts(words, threads))
+            return std::move(*counted);
+    }
     // A guess that keeps regrowth of the slots rare for natural text.
     DistinctCounter counter(words.size() / 8, words.size(), words.byte_size());
     std::array<std::string_view, kBatch> batch;
@@ -248,6 +225,19 @@ CountedWords count_words(const WordList& words, unsigned threads) {
 
 CountedWords count_altered(const CountedWords& stored, const AlterOptions& options,
                            std::vector<std::uint32_t>* altered_index) {
+    if (options.keeps_every_word()) {
+        // Each distinct word alters to itself: the counted words are the stored ones.
+        CountedWords counted;
+        counted.words.reserve(stored.words.size(), stored.words.byte_size());
+        counted.words = stored.words;
+        counted.counts = stored.counts;
+        if (options.remove_duplicates) std::fill(counted.counts.begin(), counted.counts.end(), 1);
+        if (altered_index != nullptr) {
+            altered_index->resize(stored.words.size());
+            std::iota(altered_index->begin(), altered_index->end(), 0U);
+        }
+        return counted;
+    }
     // Lower-casing lengthens a word by half at most (U+0130 to i and U+0307).
     const std::size_t bytes = stored.words.byte_size();
     DistinctCounter counter(stored.words.size(), stored.words.size(), bytes + bytes / 2 + 16);

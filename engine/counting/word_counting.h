@@ -38,7 +38,8 @@ WordList alter_words(const WordList& stored, const AlterOptions& options);
 CountedWords count_words(const WordList& words);
 
 // The same on `threads` threads; 1 counts on the caller's. More count in parts (see
-// count_in_parts.h), with exactly the result of one thread.
+// count_in_parts.h), with exactly the result of one thread; a list the parts cannot hold is
+// counted on one thread instead, decided here alone.
 CountedWords count_words(const WordList& words, unsigned threads);
 
 // The threads count_words uses for a list of `words` words: as many as the part policy gives,

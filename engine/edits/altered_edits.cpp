@@ -19,12 +19,14 @@
 
 #include <algorithm>
 #include <compare>
+#include <numeric>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "engine/stored/word_matcher.h"
+#include "engine/support/probe_table.h"
+#include "engine/support/word_hash.h"
 
 namespace tessary {
 namespace {
@@ -72,32 +74,40 @@ struct Touched {
     bool is_new() const noexcept { return !index.has_value(); }
 };
 
+// The touched words, found by their old index or, for a new one, by its text, through two
+// probe tables of slots plus one.
 class TouchedWords {
 public:
     // The slot of the touched word that was at `index` among the altered words.
     std::size_t old_word(AlteredBefore index) {
-        const auto [it, inserted] = by_index_.try_emplace(index.value, words_.size());
+        const auto [entry, inserted] = by_index_.find_or_insert(
+            index_hash(index), [&](std::uint32_t e) { return words_[e - 1].index == index; },
+            [&] { return add_word(); });
         if (inserted) {
-            words_.emplace_back();
             words_.back().index = index;
+            if (by_index_.overfull()) put_back(by_index_, false);
         }
-        return it->second;
+        return entry - 1;
     }
     // The slot of a touched word new among the altered words.
     std::size_t new_word(const std::string& word) {
-        const auto [it, inserted] = by_word_.try_emplace(word, words_.size());
+        const auto [entry, inserted] = by_word_.find_or_insert(
+            hash_word(word),
+            [&](std::uint32_t e) { return words_[e - 1].is_new() && words_[e - 1].word == word; },
+            [&] { return add_word(); });
         if (inserted) {
-            words_.emplace_back();
             words_.back().word = word;
+            if (by_word_.overfull()) put_back(by_word_, true);
         }
-        return it->second;
+        return entry - 1;
     }
     Touched& operator[](std::size_t slot) { return words_[slot]; }
     const Touched& operator[](std::size_t slot) const { return words_[slot]; }
     // The touched word that was at `index` among the altered words, or null.
     const Touched* find_old(AlteredBefore index) const {
-        const auto it = by_index_.find(index.value);
-        return it == by_index_.end() ? nullptr : &words_[it->second];
+        const std::uint32_t entry = by_index_.find(
+            index_hash(index), [&](std::uint32_t e) { return words_[e - 1].index == index; });
+        return entry == ProbeTable<>::kEmpty ? nullptr : &words_[entry - 1];
     }
     std::vector<Touched>& words() { return words_; }
 
@@ -105,9 +115,27 @@ public:
     std::vector<std::size_t> added_slot;  // per word put in: the slot of its altered word
 
 private:
+    static std::uint64_t index_hash(AlteredBefore index) noexcept { return mix_hash(index.value); }
+
+    std::uint32_t add_word() {
+        words_.emplace_back();
+        return static_cast<std::uint32_t>(words_.size());
+    }
+
+    // Grows one table and puts back the words it holds: the new ones or the old ones.
+    void put_back(ProbeTable<>& table, bool new_words) {
+        table.grow_empty();
+        for (std::size_t slot = 0; slot < words_.size(); ++slot) {
+            const Touched& t = words_[slot];
+            if (t.is_new() != new_words) continue;
+            table.insert_new(new_words ? hash_word(t.word) : index_hash(t.index),
+                             static_cast<std::uint32_t>(slot + 1));
+        }
+    }
+
     std::vector<Touched> words_;
-    std::unordered_map<std::uint32_t, std::size_t> by_index_;
-    std::unordered_map<std::string, std::size_t> by_word_;
+    ProbeTable<> by_index_{16};
+    ProbeTable<> by_word_{16};
 };
 
 // Counts the sources the edit takes out and puts in, per altered word.
@@ -123,22 +151,33 @@ void touch_sources(const CountedWords& stored, const CountedEdit& edit, const Co
     std::string scratch;
     for (std::size_t i = 0; i < edit.added.size(); ++i)
         kept[i] = append_altered_word(edit.added[i].word, options, forms[i], scratch);
-    std::unordered_map<std::string_view, AlteredBefore> found;
+    // Each distinct form is looked up once among the altered words: first_form[i] is the first
+    // form equal to form i, found_at[j] where form j stands among the altered words.
+    std::vector<std::uint32_t> first_form(forms.size());
+    std::vector<AlteredBefore> found_at(forms.size());
     {
+        ProbeTable<> distinct_forms(forms.size());
         std::vector<std::string_view> wanted;
+        std::vector<std::uint32_t> wanted_form;
         for (std::size_t i = 0; i < forms.size(); ++i) {
-            if (kept[i] && found.try_emplace(forms[i], AlteredBefore()).second)
-                wanted.push_back(forms[i]);
+            if (!kept[i]) continue;
+            const auto [entry, inserted] = distinct_forms.find_or_insert(
+                hash_word(forms[i]), [&](std::uint32_t e) { return forms[e - 1] == forms[i]; },
+                [&] { return static_cast<std::uint32_t>(i + 1); });
+            first_form[i] = entry - 1;
+            if (!inserted) continue;
+            wanted.push_back(forms[i]);
+            wanted_form.push_back(static_cast<std::uint32_t>(i));
         }
         for_each_match(altered.words, WordMatcher(wanted),
-                       [&](std::size_t a, std::string_view word, std::uint32_t) {
-                           found[word] = AlteredBefore(a);
+                       [&](std::size_t a, std::string_view, std::uint32_t w) {
+                           found_at[wanted_form[w]] = AlteredBefore(a);
                        });
     }
     touched.added_slot.assign(edit.added.size(), TouchedWords::kNoSlot);
     for (std::size_t i = 0; i < edit.added.size(); ++i) {
         if (!kept[i]) continue;
-        const AlteredBefore a = found.at(forms[i]);
+        const AlteredBefore a = found_at[first_form[i]];
         const std::size_t slot = a.has_value() ? touched.old_word(a) : touched.new_word(forms[i]);
         touched.added_slot[i] = slot;
         Touched& t = touched[slot];
@@ -299,9 +338,31 @@ AlteredSources sources_of(std::vector<std::uint32_t> altered_index, std::size_t 
     return sources;
 }
 
+namespace {
+
+// The same for an alteration that keeps every word: the altered words are the stored ones, so
+// the altered edit is the stored one (with every count 1 under Remove Duplicates), and each
+// stored word stays its own source.
+CountedEdit follow_with_every_word_kept(const CountedWords& stored, const CountedEdit& edit,
+                                        const AlterOptions& options, AlteredSources& sources) {
+    CountedEdit out = edit;
+    if (options.remove_duplicates) {
+        for (CountedEdit::Added& added : out.added) added.count = 1;
+    }
+    const std::size_t size = stored.words.size() - edit.removed.size() + edit.added.size();
+    sources.altered_index.resize(size);
+    std::iota(sources.altered_index.begin(), sources.altered_index.end(), 0U);
+    sources.first_source = sources.altered_index;
+    return out;
+}
+
+}  // namespace
+
 CountedEdit follow_stored_edit(const CountedWords& stored, const CountedEdit& edit,
                                const CountedWords& altered, const AlterOptions& options,
                                AlteredSources& sources) {
+    if (options.keeps_every_word())
+        return follow_with_every_word_kept(stored, edit, options, sources);
     TouchedWords touched;
     touch_sources(stored, edit, altered, options, sources, touched);
     find_kept_first(edit, altered, options, sources, touched.words());

@@ -5,18 +5,46 @@
 #include <string_view>
 
 #include "engine/stored/word_matcher.h"
+#include "engine/support/parallel_tasks.h"
+#include "engine/support/probe_table.h"
+#include "engine/support/word_hash.h"
 
 namespace tessary {
 namespace {
 
-// The index of each wanted word (all different) among the distinct words, or kDroppedWord.
+// The index of each wanted word among the distinct words, or kDroppedWord; a word wanted twice
+// is found as its first. Few wanted words rule most distinct words out by their size, in one
+// scan. Many that are `all_different` are put in a probe table in parts at once, and the
+// distinct words looked up in parts: each is found by one part only.
 std::vector<std::uint32_t> find_distinct(const WordList& words,
-                                         const std::vector<std::string_view>& wanted) {
+                                         const std::vector<std::string_view>& wanted,
+                                         bool all_different) {
     std::vector<std::uint32_t> found(wanted.size(), kDroppedWord);
-    for_each_match(words, WordMatcher(wanted),
-                   [&](std::size_t k, std::string_view, std::uint32_t i) {
-                       found[i] = static_cast<std::uint32_t>(k);
-                   });
+    constexpr std::size_t kManyWanted = 1024;
+    constexpr std::size_t kWordsPerPart = std::size_t{1} << 15;
+    if (wanted.size() < kManyWanted || !all_different) {
+        for_each_match(words, WordMatcher(wanted),
+                       [&](std::size_t k, std::string_view, std::uint32_t i) {
+                           found[i] = static_cast<std::uint32_t>(k);
+                       });
+        return found;
+    }
+    const std::size_t table_parts = parts_for(wanted.size(), kWordsPerPart);
+    ProbeTable<> table(wanted.size(), static_cast<unsigned>(table_parts));
+    const std::vector<std::size_t> wanted_bounds = block_bounds(wanted.size(), table_parts, 64);
+    run_tasks(table_parts, [&](std::size_t p) {
+        for (std::size_t i = wanted_bounds[p]; i < wanted_bounds[p + 1]; ++i)
+            table.insert_new_shared(hash_word(wanted[i]), static_cast<std::uint32_t>(i + 1));
+    });
+    const std::size_t parts = parts_for(words.size(), kWordsPerPart);
+    const std::vector<std::size_t> bounds = block_bounds(words.size(), parts, 64);
+    run_tasks(parts, [&](std::size_t p) {
+        words.for_each_between(bounds[p], bounds[p + 1], [&](std::size_t k, std::string_view word) {
+            const std::uint32_t entry =
+                table.find(hash_word(word), [&](std::uint32_t e) { return wanted[e - 1] == word; });
+            if (entry != ProbeTable<>::kEmpty) found[entry - 1] = static_cast<std::uint32_t>(k);
+        });
+    });
     return found;
 }
 
@@ -38,7 +66,7 @@ CountedEdit append_edit(const CountedWords& counted, const WordList& appended) {
         const WordMatcher distinct_matcher(distinct);
         for (std::string_view word : all) ++entries[distinct_matcher.find(word)];
     }
-    const std::vector<std::uint32_t> found = find_distinct(counted.words, distinct);
+    const std::vector<std::uint32_t> found = find_distinct(counted.words, distinct, true);
     CountedEdit edit;
     auto next_new = static_cast<std::uint32_t>(counted.words.size());
     for (std::size_t j = 0; j < distinct.size(); ++j) {
@@ -122,7 +150,8 @@ std::optional<CountedEdit> remove_or_replace_edit(const CountedWords& counted,
     std::vector<std::string_view> wanted(step.old_words.begin(), step.old_words.end());
     const bool replace = step.kind == EditStep::Kind::Replace;
     if (replace) wanted.insert(wanted.end(), step.new_words.begin(), step.new_words.end());
-    const std::vector<std::uint32_t> found = find_distinct(counted.words, wanted);
+    // A step's old words are each once; a replace's new words may repeat them.
+    const std::vector<std::uint32_t> found = find_distinct(counted.words, wanted, !replace);
     std::uint64_t old_entries = 0;
     for (std::size_t i = 0; i < old_count; ++i) {
         if (found[i] == kDroppedWord) return std::nullopt;
@@ -146,9 +175,18 @@ std::optional<CountedEdit> counted_edit_of(const CountedWords& counted, const Ed
 CountedEdit inverse_of(const CountedWords& before, const CountedEdit& edit) {
     CountedEdit inverse;
     inverse.removed = added_indices(edit);
-    inverse.added.reserve(edit.removed.size());
-    for (std::uint32_t k : edit.removed)
-        inverse.added.push_back({k, std::string(before.words[k]), before.counts[k]});
+    // The words of a large edit are copied in parts at once.
+    constexpr std::size_t kWordsPerPart = std::size_t{1} << 14;
+    const std::size_t n = edit.removed.size();
+    inverse.added.resize(n);
+    const std::size_t parts = parts_for(n, kWordsPerPart);
+    const std::vector<std::size_t> bounds = block_bounds(n, parts, 64);
+    run_tasks(parts, [&](std::size_t p) {
+        for (std::size_t i = bounds[p]; i < bounds[p + 1]; ++i) {
+            const std::uint32_t k = edit.removed[i];
+            inverse.added[i] = {k, std::string(before.words[k]), before.counts[k]};
+        }
+    });
     return inverse;
 }
 

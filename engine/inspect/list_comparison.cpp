@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <limits>
+#include <numeric>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "engine/support/huge_pages.h"
 #include "engine/support/memory_budget.h"
 #include "engine/support/parallel_tasks.h"
+#include "engine/support/probe_table.h"
 #include "engine/support/word_hash.h"
 #include "engine/unicode/unicode_text.h"
 
@@ -36,61 +39,68 @@ CountedWords compacted(CountedWords counted) {
     return tight;
 }
 
-// The reference's keys in an open-addressing table of indices, at most half full; equal keys
-// (spellings that lower-case alike) share the index of the first of them, their group.
+// The reference's keys in a probe table of indices plus one; equal keys (spellings that
+// lower-case alike) share the index of the first of them, their group.
 class KeyTable {
 public:
-    explicit KeyTable(const WordList& keys) : keys_(keys) {
-        std::size_t capacity = 16;
-        while (capacity < keys.size() * 2) capacity *= 2;
-        slots_.assign(capacity, 0);
+    explicit KeyTable(const WordList& keys) : keys_(keys), table_(keys.size()) {
         group_.resize(keys.size());
-        for (std::size_t j = 0; j < keys.size(); ++j) group_[j] = insert(keys[j], j);
+        for (std::size_t j = 0; j < keys.size(); ++j) {
+            const std::string_view key = keys[j];
+            group_[j] = table_
+                            .find_or_insert(
+                                hash_word(key), [&](std::uint32_t e) { return keys[e - 1] == key; },
+                                [&] { return static_cast<std::uint32_t>(j + 1); })
+                            .first -
+                        1;
+        }
+    }
+
+    // Keys known to be distinct, each its own group, put in by parts at once.
+    struct Distinct {};
+    KeyTable(const WordList& keys, Distinct) : keys_(keys) {
+        constexpr std::size_t kKeysPerPart = std::size_t{1} << 15;
+        const std::size_t parts = parts_for(keys.size(), kKeysPerPart);
+        table_.reset(keys.size(), static_cast<unsigned>(parts));
+        const std::vector<std::size_t> bounds = block_bounds(keys.size(), parts, 64);
+        run_tasks(parts, [&](std::size_t p) {
+            keys.for_each_between(
+                bounds[p], bounds[p + 1], [&](std::size_t j, std::string_view key) {
+                    table_.insert_new_shared(hash_word(key), static_cast<std::uint32_t>(j + 1));
+                });
+        });
     }
 
     static constexpr std::uint32_t kMissing = std::numeric_limits<std::uint32_t>::max();
 
-    std::uint32_t group_of(std::size_t j) const noexcept { return group_[j]; }
+    std::uint32_t group_of(std::size_t j) const noexcept {
+        return group_.empty() ? static_cast<std::uint32_t>(j) : group_[j];
+    }
 
-    void prefetch(std::uint64_t hash) const noexcept { __builtin_prefetch(&slots_[hash & mask()]); }
+    void prefetch(std::uint64_t hash) const noexcept { table_.prefetch(hash); }
 
     // Fetches where the key in the first slot probed for `hash` lies, once that slot arrived.
     void prefetch_key_bounds(std::uint64_t hash) const noexcept {
-        const std::uint32_t slot = slots_[hash & mask()];
-        if (slot != 0) keys_.prefetch_bounds(slot - 1);
+        const std::uint32_t entry = table_.home_entry(hash);
+        if (entry != ProbeTable<>::kEmpty) keys_.prefetch_bounds(entry - 1);
     }
 
     // Fetches that key's bytes, once its bounds arrived.
     void prefetch_key(std::uint64_t hash) const noexcept {
-        const std::uint32_t slot = slots_[hash & mask()];
-        if (slot != 0) __builtin_prefetch(keys_[slot - 1].data());
+        const std::uint32_t entry = table_.home_entry(hash);
+        if (entry != ProbeTable<>::kEmpty) __builtin_prefetch(keys_[entry - 1].data());
     }
 
     // The group of `key`, or kMissing.
     std::uint32_t find(std::string_view key, std::uint64_t hash) const noexcept {
-        for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
-            const std::uint32_t slot = slots_[i];
-            if (slot == 0) return kMissing;
-            if (keys_[slot - 1] == key) return slot - 1;
-        }
+        const std::uint32_t entry =
+            table_.find(hash, [&](std::uint32_t e) { return keys_[e - 1] == key; });
+        return entry == ProbeTable<>::kEmpty ? kMissing : entry - 1;
     }
 
 private:
-    std::size_t mask() const noexcept { return slots_.size() - 1; }
-
-    std::uint32_t insert(std::string_view key, std::size_t j) {
-        for (std::size_t i = hash_word(key) & mask();; i = (i + 1) & mask()) {
-            const std::uint32_t slot = slots_[i];
-            if (slot == 0) {
-                slots_[i] = static_cast<std::uint32_t>(j + 1);
-                return static_cast<std::uint32_t>(j);
-            }
-            if (keys_[slot - 1] == key) return slot - 1;
-        }
-    }
-
     const WordList& keys_;
-    std::vector<std::uint32_t> slots_;  // key index + 1; 0 is empty
+    ProbeTable<> table_;  // key index + 1
     std::vector<std::uint32_t> group_;
 };
 
@@ -126,95 +136,135 @@ ComparedPart part_of(const CountedWords& side, const std::vector<std::uint8_t>& 
 bool find_here_words(const WordList& here_keys, const KeyTable& table,
                      std::vector<std::uint8_t>& found, std::vector<std::uint8_t>& group_found,
                      const std::atomic<bool>* stop) {
-    // Lookups in batches whose slots are fetched first, so their cache misses overlap.
+    // Lookups in parts at once, each in batches whose slots are fetched first, so their cache
+    // misses overlap.
     constexpr std::size_t kBatch = 64;
     constexpr std::size_t kStopCheck = std::size_t{1} << 16;
-    std::array<std::uint64_t, kBatch> hashes;
+    constexpr std::size_t kKeysPerPart = std::size_t{1} << 15;
     found.assign(here_keys.size(), 0);
-    for (std::size_t begin = 0; begin < here_keys.size(); begin += kBatch) {
-        if (stop != nullptr && begin % kStopCheck == 0 && stop->load()) return false;
-        const std::size_t n = std::min(kBatch, here_keys.size() - begin);
-        for (std::size_t j = 0; j < n; ++j) {
-            hashes[j] = hash_word(here_keys[begin + j]);
-            table.prefetch(hashes[j]);
+    const std::size_t parts = parts_for(here_keys.size(), kKeysPerPart);
+    const std::vector<std::size_t> bounds = block_bounds(here_keys.size(), parts, kStopCheck);
+    std::atomic<bool> stopped{false};
+    run_tasks(parts, [&](std::size_t p) {
+        std::array<std::uint64_t, kBatch> hashes;
+        for (std::size_t begin = bounds[p]; begin < bounds[p + 1]; begin += kBatch) {
+            if (stop != nullptr && begin % kStopCheck == 0 && stop->load()) {
+                stopped = true;
+                return;
+            }
+            const std::size_t n = std::min(kBatch, bounds[p + 1] - begin);
+            for (std::size_t j = 0; j < n; ++j) {
+                hashes[j] = hash_word(here_keys[begin + j]);
+                table.prefetch(hashes[j]);
+            }
+            for (std::size_t j = 0; j < n; ++j) {
+                const std::uint32_t group = table.find(here_keys[begin + j], hashes[j]);
+                if (group == KeyTable::kMissing) continue;
+                found[begin + j] = 1;
+                // Several parts may find one group.
+                std::atomic_ref<std::uint8_t>(group_found[group])
+                    .store(1, std::memory_order_relaxed);
+            }
         }
-        for (std::size_t j = 0; j < n; ++j) {
-            const std::uint32_t group = table.find(here_keys[begin + j], hashes[j]);
-            if (group == KeyTable::kMissing) continue;
-            found[begin + j] = 1;
-            group_found[group] = 1;
-        }
-    }
-    return true;
-}
-
-// Finds the entries of list[begin, end) that are keys of `table`: their positions, and which
-// key each is. The lookups go in batches whose slots, then the bounds and bytes of the words in
-// them, are fetched before any comparison, so the cache misses of a batch overlap: with a
-// million words the table is far larger than the cache.
-void find_entries(const WordList& list, std::size_t begin, std::size_t end, const KeyTable& table,
-                  std::vector<std::size_t>& positions, std::vector<std::uint32_t>& keys) {
-    constexpr std::size_t kBatch = 64;
-    std::array<std::uint64_t, kBatch> hashes;
-    for (std::size_t first = begin; first < end; first += kBatch) {
-        const std::size_t n = std::min(kBatch, end - first);
-        for (std::size_t j = 0; j < n; ++j) {
-            hashes[j] = hash_word(list[first + j]);
-            table.prefetch(hashes[j]);
-        }
-        for (std::size_t j = 0; j < n; ++j) table.prefetch_key_bounds(hashes[j]);
-        for (std::size_t j = 0; j < n; ++j) table.prefetch_key(hashes[j]);
-        for (std::size_t j = 0; j < n; ++j) {
-            const std::uint32_t w = table.find(list[first + j], hashes[j]);
-            if (w == KeyTable::kMissing) continue;
-            positions.push_back(first + j);
-            keys.push_back(w);
-        }
-    }
+    });
+    return !stopped;
 }
 
 }  // namespace
 
-// Like remove_entries, but the list is searched in parts at once, each through the same table
-// of the words.
+// The entries of one stretch of a list found among the words of a table: their positions and
+// words, and the words met there for the first time in the stretch, in that order.
+struct StretchFinds {
+    std::vector<std::size_t> positions;
+    std::vector<std::uint32_t> word_of;
+    std::vector<std::uint32_t> first_met;
+
+    // Looks up entries [from, to) of `list` in batches whose slots, then the bounds and bytes
+    // of the words in them, are fetched before any comparison, so the cache misses of a batch
+    // overlap: with a million words the table is far larger than the cache.
+    void find(const WordList& list, std::size_t from, std::size_t to, const KeyTable& table,
+              std::vector<std::uint64_t>& met) {
+        constexpr std::size_t kBatch = 64;
+        std::array<std::uint64_t, kBatch> hashes;
+        for (std::size_t begin = from; begin < to; begin += kBatch) {
+            const std::size_t n = std::min(kBatch, to - begin);
+            for (std::size_t j = 0; j < n; ++j) {
+                hashes[j] = hash_word(list[begin + j]);
+                table.prefetch(hashes[j]);
+            }
+            for (std::size_t j = 0; j < n; ++j) table.prefetch_key_bounds(hashes[j]);
+            for (std::size_t j = 0; j < n; ++j) table.prefetch_key(hashes[j]);
+            for (std::size_t j = 0; j < n; ++j) {
+                const std::uint32_t w = table.find(list[begin + j], hashes[j]);
+                if (w == KeyTable::kMissing) continue;
+                const std::uint64_t bit = std::uint64_t{1} << (w % 64);
+                if ((met[w / 64] & bit) == 0) {
+                    met[w / 64] |= bit;
+                    first_met.push_back(w);
+                }
+                positions.push_back(begin + j);
+                word_of.push_back(w);
+            }
+        }
+    }
+};
+
+// Like remove_entries, but the list is looked up in parts at once, and the words in a table
+// that stays fast when they are a million. A word's index among the step's old words is its
+// rank by first position: the parts in order, each with the words it met first of all parts.
 EditStep remove_distinct_words(WordList& list, const WordList& words) {
     EditStep step;
     step.kind = EditStep::Kind::Remove;
     if (words.empty()) return step;
-    const KeyTable table(words);
-    constexpr std::size_t kMinEntriesPerPart = std::size_t{1} << 18;
-    const std::size_t parts = parts_for(list.size(), kMinEntriesPerPart);
-    std::vector<std::vector<std::size_t>> positions(parts);
-    std::vector<std::vector<std::uint32_t>> keys(parts);
+    const KeyTable table(words, KeyTable::Distinct{});
+    constexpr std::size_t kEntriesPerPart = std::size_t{1} << 16;
+    const std::size_t parts = parts_for(list.size(), kEntriesPerPart);
+    const std::vector<std::size_t> stretches = block_bounds(list.size(), parts, 64);
+    std::vector<StretchFinds> finds(parts);
+    std::vector<std::uint32_t> first_part(words.size(), KeyTable::kMissing);
     run_tasks(parts, [&](std::size_t p) {
-        find_entries(list, list.size() * p / parts, list.size() * (p + 1) / parts, table,
-                     positions[p], keys[p]);
+        std::vector<std::uint64_t> met((words.size() + 63) / 64, 0);
+        finds[p].find(list, stretches[p], stretches[p + 1], table, met);
+        for (const std::uint32_t w : finds[p].first_met) {
+            std::atomic_ref<std::uint32_t> first(first_part[w]);
+            auto seen = first.load(std::memory_order_relaxed);
+            const auto part = static_cast<std::uint32_t>(p);
+            while (part < seen && !first.compare_exchange_weak(seen, part)) {
+            }
+        }
     });
-    // The old words in the order they first occur, as a remove in one pass would give them.
+    // The words each part met first of all, and where their old indices start.
+    std::vector<std::size_t> old_starts(parts + 1, 0);
+    std::vector<std::size_t> hit_starts(parts + 1, 0);
+    run_tasks(parts, [&](std::size_t p) {
+        std::erase_if(finds[p].first_met, [&](std::uint32_t w) { return first_part[w] != p; });
+        old_starts[p + 1] = finds[p].first_met.size();
+        hit_starts[p + 1] = finds[p].positions.size();
+    });
+    std::partial_sum(old_starts.begin(), old_starts.end(), old_starts.begin());
+    std::partial_sum(hit_starts.begin(), hit_starts.end(), hit_starts.begin());
     std::vector<std::uint32_t> old_index(words.size(), KeyTable::kMissing);
-    std::vector<std::size_t> offsets(parts + 1, 0);
-    step.old_words.reserve(words.size(), words.byte_size());
     for (std::size_t p = 0; p < parts; ++p) {
-        offsets[p + 1] = offsets[p] + keys[p].size();
-        for (const std::uint32_t w : keys[p]) {
-            if (old_index[w] != KeyTable::kMissing) continue;
+        for (const std::uint32_t w : finds[p].first_met) {
             old_index[w] = static_cast<std::uint32_t>(step.old_words.size());
             step.old_words.push_back(words[w]);
         }
     }
-    // Millions of positions: written in parts, which also fault in their fresh pages at once.
-    step.positions = populated_vector<std::vector<std::size_t>>(offsets[parts], parts);
-    step.old_word_of = populated_vector<std::vector<std::uint32_t>>(offsets[parts], parts);
-    run_tasks(parts, [&](std::size_t p) {
-        std::copy(positions[p].begin(), positions[p].end(),
-                  step.positions.begin() + static_cast<std::ptrdiff_t>(offsets[p]));
-        std::vector<std::size_t>().swap(positions[p]);
-        for (std::size_t i = 0; i < keys[p].size(); ++i)
-            step.old_word_of[offsets[p] + i] = old_index[keys[p][i]];
-        std::vector<std::uint32_t>().swap(keys[p]);
-    });
+    step.positions = populated_vector<std::vector<std::size_t>>(hit_starts[parts], parts);
     // One word needs no index per position, as remove_entries leaves it.
-    if (step.old_words.size() <= 1) step.old_word_of = {};
+    const bool one_word = step.old_words.size() <= 1;
+    if (!one_word)
+        step.old_word_of = populated_vector<std::vector<std::uint32_t>>(hit_starts[parts], parts);
+    run_tasks(parts, [&](std::size_t p) {
+        StretchFinds& found = finds[p];
+        std::copy(found.positions.begin(), found.positions.end(),
+                  step.positions.begin() + static_cast<std::ptrdiff_t>(hit_starts[p]));
+        if (!one_word) {
+            for (std::size_t i = 0; i < found.word_of.size(); ++i)
+                step.old_word_of[hit_starts[p] + i] = old_index[found.word_of[i]];
+        }
+        found = StretchFinds();
+    });
     list.erase(step.positions);
     return step;
 }
@@ -287,7 +337,9 @@ ListComparison compare_lists(const CountedWords& here, const CountedWords& there
     const WordList& there_keys = match_case ? there.words : there_lowered;
     const WordList& here_keys = match_case ? here.words : here_lowered;
 
-    const KeyTable table(there_keys);
+    // Counted words are distinct: with Match Case every key is its own group.
+    const KeyTable table =
+        match_case ? KeyTable(there_keys, KeyTable::Distinct{}) : KeyTable(there_keys);
     std::vector<std::uint8_t> here_found;
     std::vector<std::uint8_t> group_found(there_keys.size(), 0);
     if (!find_here_words(here_keys, table, here_found, group_found, stop)) return {};

@@ -23,6 +23,9 @@ struct AlterOptions {
     // Words are only lower-cased, one for one (duplicates aside): no word is dropped, and a word
     // sorts where its lower-cased form does, since the word comparison lower-cases anyway.
     bool lower_case_only() const noexcept { return ignore_case && !remove_non_alpha; }
+    // No word is changed or dropped (Remove Duplicates alone, or no switch): each distinct
+    // word stands for itself among the altered ones.
+    bool keeps_every_word() const noexcept { return !ignore_case && !remove_non_alpha; }
 };
 
 enum class CategoryFilter { All, Alpha, NonAlpha };

@@ -103,6 +103,30 @@ void WordEnds::erase_words(const std::vector<std::size_t>& positions) {
     low_.resize(out);
 }
 
+std::size_t WordEnds::erase_within(const std::vector<std::size_t>& positions, std::size_t from,
+                                   std::size_t to, std::size_t end,
+                                   std::size_t first_begin) noexcept {
+    const std::size_t first = positions[from];
+    // As erase_words below 4 GiB: index p - 1 is read before anything at or after it is written.
+    std::uint32_t removed_bytes = 0;
+    std::size_t out = first;
+    for (std::size_t k = from; k < to; ++k) {
+        const std::size_t p = positions[k];
+        const std::uint32_t begin =
+            p == first ? static_cast<std::uint32_t>(first_begin) : low_[p - 1];
+        removed_bytes += low_[p] - begin;
+        const std::size_t run_end = k + 1 < to ? positions[k + 1] : end;
+        for (std::size_t i = p + 1; i < run_end; ++i) low_[out++] = low_[i] - removed_bytes;
+    }
+    return out - first;
+}
+
+void WordEnds::move_down(std::size_t from, std::size_t count, std::size_t to,
+                         std::size_t lower_by) noexcept {
+    const auto lower = static_cast<std::uint32_t>(lower_by);
+    for (std::size_t i = 0; i < count; ++i) low_[to + i] = low_[from + i] - lower;
+}
+
 void WordEnds::insert_words(const std::vector<std::size_t>& positions,
                             const std::vector<std::size_t>& sizes) {
     if (positions.empty()) return;

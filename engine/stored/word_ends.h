@@ -118,6 +118,20 @@ public:
     // by the bytes of the removed words before it. One pass from the first position on.
     void erase_words(const std::vector<std::size_t>& positions);
 
+    // Erasing in stretches at once, while every end stays below 4 GiB (`below_4g`). First each
+    // stretch [first, end) drops its words at positions[from, to) (all inside it) with
+    // erase_within: the kept ends go to the stretch's start, each lowered by the bytes dropped
+    // before it inside the stretch (`first_begin` is where word `first` begins); it gives how
+    // many it kept. Stretches touch no ends but their own, so they may run at once. Then, in
+    // order, move_down takes each stretch's kept ends to their place, lowered by the bytes
+    // dropped before the stretch, and truncate drops the rest.
+    bool below_4g() const noexcept { return wraps_.empty(); }
+    std::size_t erase_within(const std::vector<std::size_t>& positions, std::size_t from,
+                             std::size_t to, std::size_t end, std::size_t first_begin) noexcept;
+    void move_down(std::size_t from, std::size_t count, std::size_t to,
+                   std::size_t lower_by) noexcept;
+    void truncate(std::size_t n) { low_.resize(n); }
+
     // Inserts words of `sizes[k]` bytes so that word k lands at `positions[k]` (ascending,
     // distinct) of the grown list; every later end rises by the bytes inserted before it.
     void insert_words(const std::vector<std::size_t>& positions,

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/support/huge_pages.h"
+#include "engine/support/parallel_tasks.h"
 
 namespace tessary {
 
@@ -43,6 +44,12 @@ void WordList::push_back(std::string_view word) {
 
 void WordList::erase(const std::vector<std::size_t>& positions) {
     if (positions.empty()) return;
+    constexpr std::size_t kRemovedPerPart = std::size_t{1} << 14;
+    const std::size_t parts = parts_for(positions.size(), kRemovedPerPart);
+    if (parts > 1 && ends_.below_4g() && bytes_.size() < (std::size_t{1} << 32)) {
+        erase_in_parts(positions, parts);
+        return;
+    }
     // The kept runs between removed words move down as whole blocks.
     std::size_t write = start(positions.front());
     for (std::size_t k = 0; k < positions.size(); ++k) {
@@ -54,6 +61,53 @@ void WordList::erase(const std::vector<std::size_t>& positions) {
     }
     bytes_.resize(write);
     ends_.erase_words(positions);
+}
+
+// Each part drops its share of the positions from its own stretch of the arena and of the
+// ends, all at once: the stretch of part p runs from its first removed word to the next part's.
+// Then the stretches' kept bytes and ends move down to their places, in order, as blocks.
+void WordList::erase_in_parts(const std::vector<std::size_t>& positions, std::size_t parts) {
+    const std::vector<std::size_t> cuts = block_bounds(positions.size(), parts, 1);
+    struct Stretch {
+        std::size_t first_word, end_word, first_byte, end_byte;
+        std::size_t kept_words = 0, kept_bytes = 0;
+    };
+    std::vector<Stretch> stretches(parts);
+    for (std::size_t p = 0; p < parts; ++p) {
+        Stretch& s = stretches[p];
+        s.first_word = positions[cuts[p]];
+        s.end_word = cuts[p + 1] < positions.size() ? positions[cuts[p + 1]] : size();
+        s.first_byte = start(s.first_word);
+        s.end_byte = s.end_word == size() ? bytes_.size() : start(s.end_word);
+    }
+    run_tasks(parts, [&](std::size_t p) {
+        Stretch& s = stretches[p];
+        // The bytes first: their moves read the ends, which the stretch then rewrites.
+        std::size_t write = s.first_byte;
+        for (std::size_t k = cuts[p]; k < cuts[p + 1]; ++k) {
+            const std::size_t run_begin = ends_[positions[k]];
+            const std::size_t run_end = k + 1 < cuts[p + 1] ? start(positions[k + 1]) : s.end_byte;
+            std::memmove(bytes_.data() + write, bytes_.data() + run_begin, run_end - run_begin);
+            write += run_end - run_begin;
+        }
+        s.kept_bytes = write - s.first_byte;
+        s.kept_words =
+            ends_.erase_within(positions, cuts[p], cuts[p + 1], s.end_word, s.first_byte);
+    });
+    std::size_t byte_to = stretches[0].first_byte;
+    std::size_t word_to = stretches[0].first_word;
+    std::size_t removed_before = 0;
+    for (const Stretch& s : stretches) {
+        if (byte_to != s.first_byte)
+            std::memmove(bytes_.data() + byte_to, bytes_.data() + s.first_byte, s.kept_bytes);
+        if (word_to != s.first_word || removed_before != 0)
+            ends_.move_down(s.first_word, s.kept_words, word_to, removed_before);
+        byte_to += s.kept_bytes;
+        word_to += s.kept_words;
+        removed_before += (s.end_byte - s.first_byte) - s.kept_bytes;
+    }
+    bytes_.resize(byte_to);
+    ends_.truncate(word_to);
 }
 
 void WordList::insert(const std::vector<std::size_t>& positions,

@@ -137,6 +137,7 @@ public:
 
 private:
     std::size_t start(std::size_t i) const noexcept { return i == 0 ? 0 : ends_[i - 1]; }
+    void erase_in_parts(const std::vector<std::size_t>& positions, std::size_t parts);
     void replace_shrinking(const std::vector<std::size_t>& positions,
                            const std::vector<std::string_view>& words);
     void replace_growing(const std::vector<std::size_t>& positions,

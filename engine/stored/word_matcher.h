@@ -10,22 +10,21 @@
 #include <vector>
 
 #include "engine/stored/word_list.h"
+#include "engine/support/probe_table.h"
 #include "engine/support/word_hash.h"
 
 namespace tessary {
 
 // Finds entries equal to any of a set of words: a plain comparison for one word; for many, a
 // test of the size, then of a bit filter that rules out most other entries with one read from
-// the cache, then an open-addressing table of the words.
+// the cache, then a probe table of the words' indices whose slots keep hash tags.
 class WordMatcher {
 public:
     // The words must outlive the matcher; a word given twice is found as its first.
     explicit WordMatcher(const std::vector<std::string_view>& words) : words_(words) {
         if (words.size() == 1) single_ = words[0];
         if (words.size() <= 1) return;
-        std::size_t slots = 16;
-        while (slots < 2 * words.size()) slots *= 2;
-        slots_.assign(slots, Slot{0, kNone});
+        table_.reset(words.size());
         std::size_t filter_bits = 4096;
         while (filter_bits < 16 * words.size()) filter_bits *= 2;
         filter_.assign(filter_bits / 64, 0);
@@ -36,14 +35,10 @@ public:
                 long_words_ = true;
             const std::uint64_t h = hash_word(words[i]);
             filter_[filter_word(h)] |= filter_bit(h);
-            for (std::size_t k = h & (slots - 1);; k = (k + 1) & (slots - 1)) {
-                Slot& slot = slots_[k];
-                if (slot.index == kNone) {
-                    slot = {tag_of(h), static_cast<std::uint32_t>(i)};
-                    break;
-                }
-                if (slot.tag == tag_of(h) && words[slot.index] == words[i]) break;  // twice
-            }
+            // A word given twice keeps its first index.
+            table_.find_or_insert(
+                h, [&](std::uint32_t e) { return words[e - 1] == words[i]; },
+                [&] { return static_cast<std::uint32_t>(i + 1); });
         }
     }
 
@@ -68,22 +63,14 @@ public:
         }
         const std::uint64_t h = hash_word(entry);
         if ((filter_[filter_word(h)] & filter_bit(h)) == 0) return kNone;
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t k = h & mask;; k = (k + 1) & mask) {
-            const Slot& slot = slots_[k];
-            if (slot.index == kNone) return kNone;
-            if (slot.tag == tag_of(h) && words_[slot.index] == entry) return slot.index;
-        }
+        const std::uint32_t found =
+            table_.find(h, [&](std::uint32_t e) { return words_[e - 1] == entry; });
+        return found == ProbeTable<TaggedSlot>::kEmpty ? kNone : found - 1;
     }
 
     static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
 private:
-    struct Slot {
-        std::uint32_t tag;  // high bits of the word's hash
-        std::uint32_t index;
-    };
-    static std::uint32_t tag_of(std::uint64_t h) { return static_cast<std::uint32_t>(h >> 32); }
     // The filter takes bits of the hash that the table's slot does not use.
     std::size_t filter_word(std::uint64_t h) const { return (h >> 38) & (filter_.size() - 1); }
     static std::uint64_t filter_bit(std::uint64_t h) {
@@ -92,7 +79,7 @@ private:
 
     static constexpr std::size_t kLengthMarks = 256;
     const std::vector<std::string_view>& words_;
-    std::vector<Slot> slots_;
+    ProbeTable<TaggedSlot> table_;  // word index + 1, tagged with the hash's high half
     std::vector<std::uint64_t> filter_;
     std::optional<std::string_view> single_;  // the word, when there is only one
     std::array<bool, kLengthMarks> has_length_{};

@@ -3,14 +3,12 @@
 #include "engine/support/memory_budget.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 #include <mutex>
-#include <sstream>
 #include <utility>
-#include <vector>
+
+#include "engine/support/control_groups.h"
 
 namespace tessary {
 namespace {
@@ -18,23 +16,6 @@ namespace {
 constexpr std::uint64_t kNoLimit = std::numeric_limits<std::uint64_t>::max();
 // cgroup v1 writes "no limit" as the largest page-aligned signed 64-bit number.
 constexpr std::uint64_t kV1Unlimited = std::uint64_t{1} << 62;
-
-std::optional<std::string> read_text(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::optional<std::uint64_t> parse_number(std::string_view text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.remove_suffix(1);
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty())
-        return std::nullopt;
-    return value;
-}
 
 // The value of the line "name value[ kB]" of a /proc or memory.stat style file.
 std::optional<std::uint64_t> field_value(std::string_view text, std::string_view name,
@@ -51,79 +32,24 @@ std::optional<std::uint64_t> field_value(std::string_view text, std::string_view
         if (line.empty() || (line.front() != ' ' && line.front() != '\t')) continue;
         line.remove_prefix(line.find_first_not_of(" \t"));
         line = line.substr(0, line.find(' '));
-        if (const auto value = parse_number(line)) return *value * unit;
+        if (const auto value = parse_whole_number(line)) return *value * unit;
         return std::nullopt;
     }
     return std::nullopt;
 }
 
-std::vector<std::string_view> split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    std::size_t at = 0;
-    for (;;) {
-        const std::size_t end = text.find(separator, at);
-        parts.push_back(text.substr(at, end == std::string_view::npos ? end : end - at));
-        if (end == std::string_view::npos) return parts;
-        at = end + 1;
-    }
-}
-
-// One hierarchy that can hold a memory limit: where it is mounted and the process's group in it.
-struct GroupHierarchy {
-    bool v2 = false;
-    std::string mount_root;   // the hierarchy's path that the mount shows
-    std::string mount_point;  // where it is mounted
-    std::string group;        // the process's group, as /proc/self/cgroup names it
-};
-
-std::vector<GroupHierarchy> memory_hierarchies(std::string_view cgroup, std::string_view mounts) {
-    std::optional<std::string> v1_group;
-    std::optional<std::string> v2_group;
-    for (std::string_view line : split(cgroup, '\n')) {
-        const std::vector<std::string_view> fields = split(line, ':');
-        if (fields.size() < 3) continue;
-        // The path itself may hold colons: it is everything after the second one.
-        const std::string path(line.substr(fields[0].size() + fields[1].size() + 2));
-        if (fields[0] == "0" && fields[1].empty()) v2_group = path;
-        for (std::string_view controller : split(fields[1], ','))
-            if (controller == "memory") v1_group = path;
-    }
-    std::vector<GroupHierarchy> found;
-    for (std::string_view line : split(mounts, '\n')) {
-        const std::size_t dash = line.find(" - ");
-        if (dash == std::string_view::npos) continue;
-        const std::vector<std::string_view> before = split(line.substr(0, dash), ' ');
-        const std::vector<std::string_view> after = split(line.substr(dash + 3), ' ');
-        if (before.size() < 5 || after.size() < 3) continue;
-        GroupHierarchy hierarchy;
-        hierarchy.mount_root = std::string(before[3]);
-        hierarchy.mount_point = std::string(before[4]);
-        if (after[0] == "cgroup2" && v2_group) {
-            hierarchy.v2 = true;
-            hierarchy.group = *v2_group;
-        } else if (after[0] == "cgroup" && v1_group) {
-            const std::vector<std::string_view> options = split(after[2], ',');
-            if (std::find(options.begin(), options.end(), "memory") == options.end()) continue;
-            hierarchy.group = *v1_group;
-        } else {
-            continue;
-        }
-        found.push_back(std::move(hierarchy));
-    }
-    return found;
-}
-
 // The room under the group at `dir`: its limit minus what it uses, page cache it would drop
 // first not counted; nothing when it has no limit.
 std::optional<std::uint64_t> room_in(const std::string& dir, bool v2) {
-    const auto limit_text = read_text(dir + (v2 ? "/memory.max" : "/memory.limit_in_bytes"));
-    const auto usage_text = read_text(dir + (v2 ? "/memory.current" : "/memory.usage_in_bytes"));
+    const auto limit_text = read_text_file(dir + (v2 ? "/memory.max" : "/memory.limit_in_bytes"));
+    const auto usage_text =
+        read_text_file(dir + (v2 ? "/memory.current" : "/memory.usage_in_bytes"));
     if (!limit_text || !usage_text) return std::nullopt;
-    const std::optional<std::uint64_t> limit = parse_number(*limit_text);  // "max": no limit
-    const std::optional<std::uint64_t> usage = parse_number(*usage_text);
+    const std::optional<std::uint64_t> limit = parse_whole_number(*limit_text);  // "max": no limit
+    const std::optional<std::uint64_t> usage = parse_whole_number(*usage_text);
     if (!limit || !usage || (!v2 && *limit >= kV1Unlimited)) return std::nullopt;
     std::uint64_t used = *usage;
-    if (const auto stat = read_text(dir + "/memory.stat")) {
+    if (const auto stat = read_text_file(dir + "/memory.stat")) {
         const auto cache = parse_inactive_file(*stat);
         if (cache) used -= std::min(used, *cache);
     }
@@ -131,27 +57,10 @@ std::optional<std::uint64_t> room_in(const std::string& dir, bool v2) {
 }
 
 std::optional<std::uint64_t> group_room(const std::string& root) {
-    const auto cgroup = read_text(root + "/proc/self/cgroup");
-    const auto mounts = read_text(root + "/proc/self/mountinfo");
-    if (!cgroup || !mounts) return std::nullopt;
     std::optional<std::uint64_t> tightest;
-    for (const GroupHierarchy& hierarchy : memory_hierarchies(*cgroup, *mounts)) {
-        // Inside a cgroup namespace the group is named from the mount's own root.
-        std::string relative = hierarchy.group;
-        if (hierarchy.mount_root != "/" && relative.starts_with(hierarchy.mount_root))
-            relative.erase(0, hierarchy.mount_root.size());
-        std::string dir = root + hierarchy.mount_point;
-        dir += relative;
-        const std::string top = root + hierarchy.mount_point;
-        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-        // Each group up to the mount counts: a parent's limit bounds its children.
-        for (;;) {
-            if (const auto room = room_in(dir, hierarchy.v2))
-                tightest = std::min(tightest.value_or(kNoLimit), *room);
-            if (dir.size() <= top.size()) break;
-            dir.erase(dir.rfind('/'));
-            if (dir.size() < top.size()) break;
-        }
+    for (const GroupFolder& folder : bounding_groups(root, "memory")) {
+        if (const auto room = room_in(folder.path, folder.v2))
+            tightest = std::min(tightest.value_or(kNoLimit), *room);
     }
     return tightest;
 }
@@ -196,7 +105,7 @@ std::optional<std::uint64_t> parse_inactive_file(std::string_view memory_stat) {
 MemoryReadings read_memory_readings(const std::string& root) {
     const std::string base = root == "/" ? std::string() : root;
     MemoryReadings readings;
-    if (const auto meminfo = read_text(base + "/proc/meminfo"))
+    if (const auto meminfo = read_text_file(base + "/proc/meminfo"))
         readings.system_available = parse_mem_available(*meminfo);
     readings.group_room = group_room(base);
     return readings;

@@ -3,29 +3,16 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <condition_variable>
-#include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
+#include "engine/support/cores_given.h"
+
 namespace tessary {
 namespace {
-
-unsigned threads_from_environment() noexcept {
-    constexpr unsigned kMostThreads = 256;
-    if (const char* text = std::getenv("TESSARY_THREADS")) {
-        unsigned value = 0;
-        const char* end = text + std::strlen(text);
-        const auto [stop, error] = std::from_chars(text, end, value);
-        if (error == std::errc() && stop == end && value >= 1 && value <= kMostThreads)
-            return value;
-    }
-    return std::max(1U, std::thread::hardware_concurrency());
-}
 
 // One call of run_task_list: its tasks are claimed by number, by the caller and pool threads.
 struct Batch {
@@ -147,7 +134,7 @@ Pool& pool() {
 }  // namespace
 
 unsigned work_threads() noexcept {
-    static const unsigned threads = threads_from_environment();
+    static const unsigned threads = cores_given(system_core_readings());
     return threads;
 }
 

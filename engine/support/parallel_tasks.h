@@ -9,8 +9,9 @@
 
 namespace tessary {
 
-// The number of parts that work may be split into: TESSARY_THREADS when it is set to a number
-// from 1 to 256 (for benchmarks and tests), else the number of cores. Read once.
+// The number of parts that work may be split into: the cores the program is given, the
+// smallest of the affinity mask, the control groups' CPU quota and TESSARY_THREADS when it is
+// set to a number from 1 to 256 (for benchmarks and tests); see cores_given.h. Read once.
 unsigned work_threads() noexcept;
 
 // How many parts work on `items` items gets: as many as work_threads() allows, but none

@@ -98,6 +98,7 @@ check_list() {
     local limit
     make_group || skip "no memory control group can be made here"
     limit=$(limit_for "$list") || exit $?
+    limit=$((limit + ${extra_room:-0}))
     set_limit "$limit"
     in_group "$list" --rows 1 || skip "the open alone does not fit $limit bytes here"
     while [[ $# -gt 0 ]]; do
@@ -112,7 +113,10 @@ check_list() {
 reference=$work/reference.csv
 check_list "$work/distinct.csv" \
     "statistics" "--stats" \
-    "one slip apart" "--similar slips" \
+    "one slip apart" "--similar slips"
+# The comparison's group lets the reference's read in too (its estimate, as the open's), which
+# the little room an open leaves above what it keeps may not: the comparison is what is refused.
+extra_room=$((2 * $(stat -c %s "$reference") + (16 << 20))) check_list "$work/distinct.csv" \
     "comparison" "--compare $reference" \
     "comparison with match case" "--compare $reference --compare-match-case"
 # --compare-summary prints the comparison before the action: the action is what is refused.

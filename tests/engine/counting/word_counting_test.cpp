@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -95,7 +96,9 @@ TEST(WordCounting, CountInPartsGivesThePlainCountForEveryRoundSize) {
     for (const std::size_t round : {3U, 64U, 1000U, 65536U}) {
         for (unsigned parts : {1U, 2U, 3U, 8U}) {
             SCOPED_TRACE(testing::Message() << "round " << round << ", parts " << parts);
-            EXPECT_EQ(as_pairs(count_in_parts(words, parts, round)), expected);
+            const std::optional<CountedWords> counted = count_in_parts(words, parts, round);
+            ASSERT_TRUE(counted.has_value());
+            EXPECT_EQ(as_pairs(*counted), expected);
         }
     }
 }

@@ -144,8 +144,10 @@ TEST(ListComparison, ActionsEqualPlainEditsAndUndoExactly) {
 
 TEST(ListComparison, RemoveDistinctWordsGivesTheStepOfRemoveEntries) {
     std::mt19937 random(7);
-    for (int round = 0; round < 200; ++round) {
-        const Words list = random_list(random, random() % 60, 1 + random() % kPool.size());
+    for (int round = 0; round < 203; ++round) {
+        // The last rounds' lists are long enough to be looked up in several parts.
+        const std::size_t size = round < 200 ? random() % 60 : 300'000 + random() % 1000;
+        const Words list = random_list(random, size, 1 + random() % kPool.size());
         Words words;
         for (const auto& [word, count] : plain_distinct(random_list(random, random() % 8, 30)))
             words.push_back(word);

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 namespace tessary {
 namespace {
 
@@ -62,6 +66,32 @@ TEST(WordList, ErasesAndInsertsInPlace) {
         list.insert(c.inserted_at, c.inserted);
         EXPECT_EQ(list.to_vector(), c.expected);
         EXPECT_EQ(list, WordList(c.expected));  // arena and ends
+    }
+}
+
+// Enough removed words for the erase to run in parts: runs of kept words of every length
+// between them, removals at both ends and side by side, and empty words.
+TEST(WordList, ErasesManyWordsInPartsAsOnePass) {
+    std::mt19937 random(11);
+    for (const std::size_t size : {200'000U, 500'003U}) {
+        std::vector<std::string> words;
+        for (std::size_t i = 0; i < size; ++i)
+            words.push_back(std::string(random() % 12, static_cast<char>('a' + i % 26)));
+        for (const unsigned one_in : {2U, 7U, 300U}) {
+            SCOPED_TRACE(std::to_string(size) + " one in " + std::to_string(one_in));
+            std::vector<std::size_t> erased{0, 1};
+            std::vector<std::string> expected;
+            for (std::size_t i = 2; i + 1 < size; ++i) {
+                if (random() % one_in == 0)
+                    erased.push_back(i);
+                else
+                    expected.push_back(words[i]);
+            }
+            erased.push_back(size - 1);
+            WordList list(words);
+            list.erase(erased);
+            EXPECT_EQ(list, WordList(expected));  // arena and ends
+        }
     }
 }
 

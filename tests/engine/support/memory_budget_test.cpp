@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/file/word_list_file.h"
+#include "support/fake_root.h"
 #include "temp_dir.h"
 
 namespace tessary {
@@ -15,14 +16,9 @@ namespace {
 
 constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
 
-// A folder standing for "/": proc/meminfo, proc/self/{cgroup,mountinfo} and group files.
-class FakeRoot {
+// A folder standing for "/" with memory groups in it.
+class MemoryRoot : public FakeRoot {
 public:
-    void put(const std::string& path, const std::string& text) {
-        const std::filesystem::path file = dir_.path() / path;
-        std::filesystem::create_directories(file.parent_path());
-        write_bytes(file.string(), text);
-    }
     void group(const std::string& dir, const std::string& limit, std::uint64_t usage, bool v2,
                const std::string& stat = "") {
         put(dir + (v2 ? "/memory.max" : "/memory.limit_in_bytes"), limit + "\n");
@@ -30,20 +26,11 @@ public:
             std::to_string(usage) + "\n");
         if (!stat.empty()) put(dir + "/memory.stat", stat);
     }
-    MemoryReadings read() const { return read_memory_readings(dir_.path().string()); }
-
-private:
-    TempDir dir_;
+    MemoryReadings read() const { return read_memory_readings(path()); }
 };
 
 const std::string kMeminfo =
     "MemTotal:       24576000 kB\nMemFree:        20000000 kB\nMemAvailable:   22000000 kB\n";
-const std::string kV2Mounts =
-    "36 27 0:32 / /sys/fs/cgroup rw,nosuid - cgroup2 cgroup2 rw,nsdelegate\n";
-const std::string kV1Mounts =
-    "36 27 0:32 / /sys/fs/cgroup rw,relatime - tmpfs tmpfs rw,mode=755\n"
-    "37 36 0:33 / /sys/fs/cgroup/cpu rw,relatime - cgroup cgroup rw,cpu\n"
-    "40 36 0:36 / /sys/fs/cgroup/memory rw,relatime - cgroup cgroup rw,memory\n";
 
 TEST(MemoryBudget, ParsesMeminfoAndMemoryStat) {
     EXPECT_EQ(parse_mem_available(kMeminfo), std::uint64_t{22000000} * 1024);
@@ -54,7 +41,7 @@ TEST(MemoryBudget, ParsesMeminfoAndMemoryStat) {
 }
 
 TEST(MemoryBudget, V2GroupRoomIsTheTightestLimitUpTheTree) {
-    FakeRoot root;
+    MemoryRoot root;
     root.put("proc/meminfo", kMeminfo);
     root.put("proc/self/cgroup", "0::/user.slice/app.slice/tool.scope\n");
     root.put("proc/self/mountinfo", kV2Mounts);
@@ -71,7 +58,7 @@ TEST(MemoryBudget, V2GroupRoomIsTheTightestLimitUpTheTree) {
 }
 
 TEST(MemoryBudget, V1GroupAndItsUnlimitedValue) {
-    FakeRoot root;
+    MemoryRoot root;
     root.put("proc/meminfo", kMeminfo);
     root.put("proc/self/cgroup", "4:memory:/jobs/one\n1:cpu:/\n0::/\n");
     root.put("proc/self/mountinfo", kV1Mounts);
@@ -86,7 +73,7 @@ TEST(MemoryBudget, V1GroupAndItsUnlimitedValue) {
 }
 
 TEST(MemoryBudget, NamespacedMountAndMissingFiles) {
-    FakeRoot root;
+    MemoryRoot root;
     // The mount shows the group's own subtree: its files sit at the mount point itself.
     root.put("proc/self/cgroup", "0::/box/inner\n");
     root.put("proc/self/mountinfo", "50 40 0:30 /box /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n");
@@ -95,7 +82,7 @@ TEST(MemoryBudget, NamespacedMountAndMissingFiles) {
     EXPECT_EQ(readings.system_available, std::nullopt);
     EXPECT_EQ(readings.group_room, 48 * MiB);
 
-    FakeRoot bare;
+    MemoryRoot bare;
     EXPECT_EQ(usable_memory(bare.read()), std::numeric_limits<std::uint64_t>::max());
 }
 
