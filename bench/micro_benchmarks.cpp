@@ -130,12 +130,7 @@ BENCHMARK(BM_parse_fields)->Apply(list_sizes);
 
 void BM_clean_fields(benchmark::State& state) {
     const WordList raw = parse_fields(sample_text(state.range(0)));
-    for (auto _ : state) {
-        state.PauseTiming();
-        WordList copy = raw;
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(clean_fields(std::move(copy)));
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(clean_fields(raw));
     set_words_processed(state);
 }
 BENCHMARK(BM_clean_fields)->Apply(list_sizes);

@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         failure = tessary::ReadFailure::Other;
     }
     const std::size_t raw_count = raw.size();
-    const tessary::ReadOutcome outcome = tessary::clean_fields(std::move(raw));
+    const tessary::ReadOutcome outcome = tessary::clean_fields(raw);
     if (outcome.words.size() + outcome.blanks_removed != raw_count) __builtin_trap();
     for (auto word : outcome.words) {
         if (word.find_first_of("\t\n\r") != std::string_view::npos) __builtin_trap();

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         __builtin_trap();
     }
-    const tessary::ReadOutcome outcome = tessary::clean_fields(std::move(raw));
+    const tessary::ReadOutcome outcome = tessary::clean_fields(raw);
     const Expected expected = expected_after_reading(written);
     if (!(outcome.words == expected.words)) __builtin_trap();
     if (outcome.blanks_removed != expected.blanks) __builtin_trap();

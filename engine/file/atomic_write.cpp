@@ -34,7 +34,7 @@ bool is_refusal(int error) {
 }
 
 [[noreturn]] void fail_write(const std::string& path, int error) {
-    const std::string message = "Cannot save '" + path + "': " + std::strerror(error);
+    const std::string message = "Cannot save '" + path + "': " + system_message(error);
     if (is_refusal(error)) throw AccessRefused(message);
     throw WriteError(message);
 }
@@ -167,7 +167,8 @@ void remove_stale_temporaries(const std::string& target) {
     DIR* folder = ::opendir(directory_or_dot(target).c_str());
     if (folder == nullptr) return;
     const int directory = ::dirfd(folder);
-    while (const dirent* entry = ::readdir(folder)) {
+    // readdir is safe here: no other thread reads this folder's stream.
+    while (const dirent* entry = ::readdir(folder)) {  // NOLINT(concurrency-mt-unsafe)
         if (is_stale_temporary(directory, entry->d_name)) ::unlinkat(directory, entry->d_name, 0);
     }
     ::closedir(folder);

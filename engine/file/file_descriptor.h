@@ -1,9 +1,12 @@
-// A file descriptor that is closed on every path out of a read or a write.
+// A file descriptor that is closed on every path out of a read or a write, and the system's
+// text for the error numbers that reads and writes report.
 #pragma once
 
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
+#include <system_error>
 #include <utility>
 
 namespace tessary {
@@ -35,5 +38,11 @@ public:
 private:
     int fd_;
 };
+
+// The system's text for `error`, as strerror gives it; unlike strerror, safe on any thread,
+// and reads and writes run on workers.
+inline std::string system_message(int error) {
+    return std::error_code(error, std::generic_category()).message();
+}
 
 }  // namespace tessary

@@ -24,10 +24,6 @@
 namespace tessary {
 namespace {
 
-std::string system_message(int error) {
-    return std::strerror(error);
-}
-
 // ---- Reading ----
 
 [[noreturn]] void fail_read(ReadFailure failure, const std::string& path,
@@ -289,7 +285,7 @@ std::string cleanup_message(std::size_t blanks_removed, std::size_t tabs_lines_r
            "Would you like to save these changes?";
 }
 
-ReadOutcome clean_fields(WordList raw_fields) {
+ReadOutcome clean_fields(const WordList& raw_fields) {
     FieldArena arena;
     arena.bytes.reserve(raw_fields.byte_size());
     arena.ends.reserve(raw_fields.size());

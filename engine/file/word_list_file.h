@@ -75,7 +75,7 @@ ReadOutcome read_safe_words_tessary(const std::string& path, const YesNoQuestion
                                     std::string_view codeset, const WorkHooks& hooks = {});
 
 // The clean-up of a raw field list (blank fields dropped, TAB and LF removed), without I/O.
-ReadOutcome clean_fields(WordList raw_fields);
+ReadOutcome clean_fields(const WordList& raw_fields);
 
 // Writes `words` to `path`, one record per word, encoded in the platform's codeset.
 // The new content goes through write_file_atomically, so the old file is never left shortened

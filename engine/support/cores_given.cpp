@@ -91,7 +91,9 @@ CoreReadings system_core_readings() {
     readings.machine = std::max(1U, std::thread::hardware_concurrency());
     readings.affinity = affinity_cores();
     readings.group_quota = read_group_quota("/");
-    readings.requested = parse_requested_threads(std::getenv("TESSARY_THREADS"));
+    // The program never changes its own environment, so reading it races with nothing.
+    readings.requested =
+        parse_requested_threads(std::getenv("TESSARY_THREADS"));  // NOLINT(concurrency-mt-unsafe)
     return readings;
 }
 

@@ -3,6 +3,7 @@
 // fast road against the plain rules are mapped in engine/README.md.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -50,7 +51,7 @@ public:
         if (!counted_ || counted_->words.size() == 0) return 0;
         const double mean = static_cast<double>(counted_->words.byte_size()) /
                             static_cast<double>(counted_->words.size());
-        return static_cast<std::uint64_t>(mean * static_cast<double>(row_count()) + 0.5);
+        return static_cast<std::uint64_t>(std::llround(mean * static_cast<double>(row_count())));
     }
     WordCounter to_counter() const;  // for tests and tools
 

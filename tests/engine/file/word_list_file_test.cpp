@@ -489,7 +489,9 @@ int run_as_nobody(std::vector<std::string> command) {
 
 // Root bypasses file permissions, so as root this test re-runs itself as user nobody.
 TEST(UnprivilegedUser, RefusedWritesLeaveTheFileIntact) {
-    if (const char* base = std::getenv(unprivileged_dir_variable)) {
+    // The environment is read and changed here with no other thread running.
+    if (const char* base =
+            std::getenv(unprivileged_dir_variable)) {  // NOLINT(concurrency-mt-unsafe)
         check_refusals_as_unprivileged_user(base);
         write_bytes((fs::path(base) / "ran").string(), "");
         return;
@@ -504,9 +506,9 @@ TEST(UnprivilegedUser, RefusedWritesLeaveTheFileIntact) {
         GTEST_SKIP() << "cannot run this test binary as user nobody";
     }
     ASSERT_EQ(::chown(dir.path().c_str(), nobody, nobody), 0);
-    ::setenv(unprivileged_dir_variable, dir.path().c_str(), 1);
+    ::setenv(unprivileged_dir_variable, dir.path().c_str(), 1);  // NOLINT(concurrency-mt-unsafe)
     const int status = run_as_nobody({self, std::string("--gtest_filter=") + unprivileged_test});
-    ::unsetenv(unprivileged_dir_variable);
+    ::unsetenv(unprivileged_dir_variable);  // NOLINT(concurrency-mt-unsafe)
     EXPECT_EQ(status, 0) << "the unprivileged run failed; its output is above";
     EXPECT_TRUE(fs::exists(dir.path() / "ran")) << "the unprivileged run did not run the checks";
 }

@@ -64,6 +64,7 @@ class ToolMemoryTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): before any worker
     void initTestCase() { QVERIFY(std::setlocale(LC_ALL, "C")); }
     void cleanup() { ToolWork::set_inline_limit(50'000); }
     void similarWordsShowsTheRefusal_data() { add_roads(); }
