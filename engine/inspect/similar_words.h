@@ -86,7 +86,7 @@ struct SimilarSearch {
 };
 
 // The threads worth using for a table of `rows` distinct words, as the part policy allows
-// (TESSARY_THREADS or the cores).
+// (work_threads(): the cores the program is given).
 unsigned similar_threads(std::size_t rows);
 
 // What the search of `kind` over the table needs (memory_budget.h).
