@@ -3,6 +3,7 @@
 #include "engine/file/csv_format.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <exception>
 #include <numeric>
@@ -190,16 +191,69 @@ bool is_separator(char c) noexcept {
     return c == ',' || c == '\r' || c == '\n';
 }
 
+// How far the quotes of a text have been followed: every quote before `at` is read, and
+// `quoted` says whether the text there is inside quotes. A quote opens quoted text only where a
+// field starts, and inside it a doubled quote stays quoted, so `at` lies one past a bound when
+// a doubled quote straddles it.
+struct QuoteState {
+    std::size_t at = 0;
+    bool quoted = false;
+};
+
+// Follows the quotes of text[state.at, limit) on from `state`.
+QuoteState follow_quotes(std::string_view text, QuoteState state, std::size_t limit) {
+    const std::string_view head = text.substr(0, limit);
+    while (state.at < limit) {
+        const std::size_t quote = head.find('"', state.at);
+        if (quote == std::string_view::npos) return {limit, state.quoted};
+        if (!state.quoted) {
+            state.quoted = quote == 0 || is_separator(text[quote - 1]);
+            state.at = quote + 1;
+        } else if (quote + 1 < text.size() && text[quote + 1] == '"') {
+            state.at = quote + 2;
+        } else {
+            state.quoted = false;
+            state.at = quote + 1;
+        }
+    }
+    return state;
+}
+
+// The quote state at each of `bounds` (increasing, each inside the text, the first 0). Every
+// stretch between two bounds follows its quotes at once from both states it may start in;
+// then the stretches' answers chain in order. A stretch whose start a doubled quote straddles
+// is followed again from there, on the caller's thread.
+std::vector<QuoteState> quote_states_at(std::string_view text,
+                                        const std::vector<std::size_t>& bounds) {
+    const std::size_t stretches = bounds.size() - 1;
+    std::vector<std::array<QuoteState, 2>> from_each(stretches);
+    run_tasks(stretches, [&](std::size_t c) {
+        for (const bool quoted : {false, true}) {
+            if (c == 0 && quoted) continue;  // the text starts outside quotes
+            from_each[c][quoted ? 1 : 0] =
+                follow_quotes(text, QuoteState{bounds[c], quoted}, bounds[c + 1]);
+        }
+    });
+    std::vector<QuoteState> states{QuoteState{}};
+    for (std::size_t c = 0; c < stretches; ++c) {
+        const QuoteState& state = states.back();
+        states.push_back(state.at == bounds[c] ? from_each[c][state.quoted ? 1 : 0]
+                                               : follow_quotes(text, state, bounds[c + 1]));
+    }
+    return states;
+}
+
 // Finds record starts, each the first offset at or after a given one that follows an LF read
 // outside quoted text, so that a parse started there sees the records a parse from the start
-// sees. Follows the quotes from the start of the text, once for all the offsets asked for in
-// increasing order: a quote opens quoted text only where a field starts, and inside it a
-// doubled quote stays quoted.
+// sees. Follows the quotes on from a state reached by following them from the start, for the
+// offsets asked for in increasing order.
 class RecordStarts {
 public:
-    explicit RecordStarts(std::string_view text) : text_(text) {}
+    RecordStarts(std::string_view text, QuoteState state)
+        : text_(text), i_(state.at), quoted_(state.quoted) {}
 
-    // npos when no record starts at or after `from`; `from` is at least the last answer.
+    // npos when no record starts at or after `from`; `from` is at least the last answer and
+    // the state's offset, but for the doubled quote that may straddle it.
     std::size_t after(std::size_t from) {
         std::size_t line_feed = text_.find('\n', from);
         while (line_feed != std::string_view::npos) {
@@ -225,19 +279,27 @@ public:
 
 private:
     std::string_view text_;
-    std::size_t i_ = 0;  // the quotes before it are followed
-    bool quoted_ = false;
+    std::size_t i_;  // the quotes before it are followed
+    bool quoted_;
 };
 
 // The starts of the parts after the first: record starts at or after each of `splits_from`,
-// increasing, each inside the text, none twice.
+// increasing, each inside the text, none twice. The quotes up to each split are followed in
+// parts at once; from each split on, only as far as its record start.
 std::vector<std::size_t> part_starts(std::string_view text,
                                      std::span<const std::size_t> splits_from) {
+    std::vector<std::size_t> bounds{0};
+    for (const std::size_t from : splits_from) {
+        if (from > bounds.back() && from < text.size()) bounds.push_back(from);
+    }
+    const std::vector<QuoteState> states = quote_states_at(text, bounds);
     std::vector<std::size_t> starts;
-    RecordStarts records(text);
+    std::size_t bound = 0;  // the last of `bounds` at or below the split
     for (const std::size_t from : splits_from) {
         const std::size_t floor = starts.empty() ? 0 : starts.back() + 1;
         if (std::max(from, floor) >= text.size()) break;
+        while (bound + 1 < bounds.size() && bounds[bound + 1] <= from) ++bound;
+        RecordStarts records(text, states[bound]);
         const std::size_t start = records.after(std::max(from, floor));
         if (start == std::string_view::npos || start >= text.size()) break;
         starts.push_back(start);

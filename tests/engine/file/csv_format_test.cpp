@@ -297,6 +297,27 @@ TEST(ParseFields, PartsAgreeWithOnePartOnRandomTexts) {
     }
 }
 
+// The quotes before each split are followed in stretches at once, each from both states it may
+// start in: every pair of splits puts the stretch bounds inside quoted fields that span several
+// stretches, between the two quotes of a doubled one, and on literal quotes inside fields.
+TEST(ParseFields, PartsAgreeWithOnePartWhereQuotesSpanSeveralSplits) {
+    const std::string cases[] = {
+        "\"a\"\"b\nc\"\"\"\"d\ne\",f\n\"\"\"\"\ng\n",
+        "x\"y,\"z\nw\"\n\"p\nq\"\"\"\n\"r\"s\nt\n",
+        "\"\"\"\n\"\"\"\n\"\",\"\"\n\"\n\"\"\"\nu\n",
+    };
+    for (const std::string& text : cases) {
+        const ParseOutcome whole = parse_outcome(text, {});
+        for (std::size_t first = 0; first <= text.size(); ++first) {
+            for (std::size_t second = first; second <= text.size(); ++second) {
+                const std::size_t splits[] = {first, second};
+                ASSERT_EQ(parse_outcome(text, splits), whole)
+                    << first << ", " << second << " of " << testing::PrintToString(text);
+            }
+        }
+    }
+}
+
 TEST(ParseFields, PartsReportALongFieldOnItsLineInTheWholeText) {
     const std::string text = "a\r\nb\nc\n" + std::string(max_field_chars + 1, 'x') + "\nd\n";
     const ParseOutcome whole = parse_outcome(text, {});
