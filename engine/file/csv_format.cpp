@@ -16,6 +16,7 @@
 #include "engine/support/byte_scan.h"
 #include "engine/support/huge_pages.h"
 #include "engine/support/parallel_tasks.h"
+#include "engine/support/uncleared_allocator.h"
 #include "engine/unicode/unicode_text.h"
 
 namespace tessary {
@@ -343,6 +344,44 @@ void parse_part(char* text, std::size_t begin, std::size_t size, EmptyFields emp
     }
 }
 
+// Moves `count` elements from data + from down to data + to (to <= from), through `copy(dst,
+// src, n)`, which copies front to back and may change the elements on the way (it must do
+// the same to every element). The room below `from` is free. The stretch is moved in slices on
+// several threads: a slice's destination covers the last `from - to` elements of the slice
+// before it, so each slice but the last first keeps those aside, and after that all move at
+// once, the kept elements last. A slice is never shorter than the shift, so what is kept
+// aside is less than the stretch itself.
+template <typename T, typename Copy>
+void move_down_in_slices(T* data, std::size_t from, std::size_t to, std::size_t count,
+                         Copy copy) {
+    // Below this a slice costs more to hand out than moving it on another core saves.
+    constexpr std::size_t kMinSliceBytes = std::size_t{4} << 20;
+    if (count == 0) return;
+    const std::size_t shift = from - to;
+    // The elements that each slice keeps aside: none when the slices cover no other's source.
+    const std::size_t kept = shift < count ? shift : 0;
+    std::size_t slices = parts_for(count * sizeof(T), kMinSliceBytes);
+    if (kept > 0) slices = std::min(slices, count / kept);
+    if (slices <= 1) {
+        copy(data + to, data + from, count);
+        return;
+    }
+    std::vector<std::size_t> bounds(slices + 1);
+    for (std::size_t t = 0; t <= slices; ++t) bounds[t] = count * t / slices;
+    std::vector<T, UnclearedAllocator<T>> aside((slices - 1) * kept);
+    if (kept > 0) {
+        run_tasks(slices - 1, [&](std::size_t t) {
+            copy(aside.data() + t * kept, data + from + bounds[t + 1] - kept, kept);
+        });
+    }
+    run_tasks(slices, [&](std::size_t t) {
+        const std::size_t head = bounds[t + 1] - bounds[t] - (t + 1 < slices ? kept : 0);
+        copy(data + to + bounds[t], data + from + bounds[t], head);
+        if (t + 1 < slices && kept > 0)
+            std::memcpy(data + to + bounds[t] + head, aside.data() + t * kept, kept * sizeof(T));
+    });
+}
+
 // Parses the parts of `text` that begin at 0 and at each of `starts` (record starts after an
 // LF) at once, each writing its ends into its own stretch of one room, then moves each later
 // part's fields and ends down behind the ones before.
@@ -394,8 +433,16 @@ FieldArena parse_in_parts(std::string text, const std::vector<std::size_t>& star
         const PartResult& part = results[p];
         const std::size_t bytes = part.written_end - begin[p];
         const auto shift = static_cast<std::uint32_t>(begin[p] - written);
-        std::memmove(text.data() + written, text.data() + begin[p], bytes);
-        for (std::size_t i = 0; i < part.ends.count; ++i) room[ends++] = part.ends.at[i] - shift;
+        move_down_in_slices(text.data(), begin[p], written, bytes,
+                            [](char* to, const char* from, std::size_t n) {
+                                std::memmove(to, from, n);
+                            });
+        move_down_in_slices(room, static_cast<std::size_t>(part.ends.at - room), ends,
+                            part.ends.count,
+                            [shift](std::uint32_t* to, const std::uint32_t* from, std::size_t n) {
+                                for (std::size_t i = 0; i < n; ++i) to[i] = from[i] - shift;
+                            });
+        ends += part.ends.count;
         const std::uint32_t* const stretch_end = part.ends.at + part.ends.count;
         const std::uint32_t* const unread = std::max<const std::uint32_t*>(part.ends.at, last_kept);
         if (stretch_end > unread)

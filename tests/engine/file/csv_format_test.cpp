@@ -318,6 +318,48 @@ TEST(ParseFields, PartsAgreeWithOnePartWhereQuotesSpanSeveralSplits) {
     }
 }
 
+// Records of random words, quoted ones among them, until the text holds `bytes` bytes, each
+// followed by one of `separators`.
+std::string random_records(std::size_t bytes, std::span<const std::string_view> separators,
+                           std::mt19937& random) {
+    std::uniform_int_distribution<int> letter('a', 'z');
+    std::uniform_int_distribution<std::size_t> length(1, 9);
+    std::uniform_int_distribution<std::size_t> separator(0, separators.size() - 1);
+    std::uniform_int_distribution<int> quoting(0, 15);
+    std::string text;
+    text.reserve(bytes + 32);
+    while (text.size() < bytes) {
+        const bool quoted = quoting(random) == 0;
+        if (quoted) text += '"';
+        for (std::size_t n = length(random); n > 0; --n) text += static_cast<char>(letter(random));
+        if (quoted) text += "\"\",\r\n\"";
+        text += separators[separator(random)];
+    }
+    return text;
+}
+
+// Parts of several megabytes move down behind the ones before in slices on several threads:
+// with a shift shorter than the part (slices keep the next one's cover aside), longer than
+// it (a short last part) and none at all (the ends of LF-only records with no empty field).
+TEST(ParseFields, LargePartsAgreeWithOnePart) {
+    const std::string_view crlf_and_commas[] = {",", "\r\n", "\r\n", ",,"};
+    const std::string_view mostly_lf[] = {",", "\n", "\n", "\n", "\n", "\r\n", "\n\n"};
+    const std::string_view lf_only[] = {",", "\n"};
+    std::mt19937 random(11);
+    for (const auto separators : {std::span<const std::string_view>(crlf_and_commas),
+                                  std::span<const std::string_view>(mostly_lf),
+                                  std::span<const std::string_view>(lf_only)}) {
+        const std::string text = random_records(std::size_t{40} << 20, separators, random);
+        const ParseOutcome whole = parse_outcome(text, {});
+        ASSERT_TRUE(whole.error.empty()) << whole.error;
+        const std::size_t halves[] = {text.size() / 2};
+        const std::size_t short_last[] = {text.size() / 2, text.size() - 1000};
+        EXPECT_EQ(parse_outcome(text, halves), whole);
+        EXPECT_EQ(parse_outcome(text, short_last), whole);
+        EXPECT_EQ(parse_outcome(text, even_splits(text.size(), 5)), whole);
+    }
+}
+
 TEST(ParseFields, PartsReportALongFieldOnItsLineInTheWholeText) {
     const std::string text = "a\r\nb\nc\n" + std::string(max_field_chars + 1, 'x') + "\nd\n";
     const ParseOutcome whole = parse_outcome(text, {});
