@@ -352,8 +352,7 @@ void parse_part(char* text, std::size_t begin, std::size_t size, EmptyFields emp
 // once, the kept elements last. A slice is never shorter than the shift, so what is kept
 // aside is less than the stretch itself.
 template <typename T, typename Copy>
-void move_down_in_slices(T* data, std::size_t from, std::size_t to, std::size_t count,
-                         Copy copy) {
+void move_down_in_slices(T* data, std::size_t from, std::size_t to, std::size_t count, Copy copy) {
     // Below this a slice costs more to hand out than moving it on another core saves.
     constexpr std::size_t kMinSliceBytes = std::size_t{4} << 20;
     if (count == 0) return;
@@ -433,10 +432,9 @@ FieldArena parse_in_parts(std::string text, const std::vector<std::size_t>& star
         const PartResult& part = results[p];
         const std::size_t bytes = part.written_end - begin[p];
         const auto shift = static_cast<std::uint32_t>(begin[p] - written);
-        move_down_in_slices(text.data(), begin[p], written, bytes,
-                            [](char* to, const char* from, std::size_t n) {
-                                std::memmove(to, from, n);
-                            });
+        move_down_in_slices(
+            text.data(), begin[p], written, bytes,
+            [](char* to, const char* from, std::size_t n) { std::memmove(to, from, n); });
         move_down_in_slices(room, static_cast<std::size_t>(part.ends.at - room), ends,
                             part.ends.count,
                             [shift](std::uint32_t* to, const std::uint32_t* from, std::size_t n) {
