@@ -349,10 +349,11 @@ void parse_part(char* text, std::size_t begin, std::size_t size, EmptyFields emp
 // the same to every element). The room below `from` is free. The stretch is moved in slices on
 // several threads: a slice's destination covers the last `from - to` elements of the slice
 // before it, so each slice but the last first keeps those aside, and after that all move at
-// once, the kept elements last. A slice is never shorter than the shift, so what is kept
-// aside is less than the stretch itself.
+// once, the kept elements last. What is kept aside stays within `aside_bytes`, as the open's
+// peak must: a shift too long for that and shorter than the stretch moves on one thread.
 template <typename T, typename Copy>
-void move_down_in_slices(T* data, std::size_t from, std::size_t to, std::size_t count, Copy copy) {
+void move_down_in_slices(T* data, std::size_t from, std::size_t to, std::size_t count,
+                         std::size_t aside_bytes, Copy copy) {
     // Below this a slice costs more to hand out than moving it on another core saves.
     constexpr std::size_t kMinSliceBytes = std::size_t{4} << 20;
     if (count == 0) return;
@@ -360,7 +361,7 @@ void move_down_in_slices(T* data, std::size_t from, std::size_t to, std::size_t 
     // The elements that each slice keeps aside: none when the slices cover no other's source.
     const std::size_t kept = shift < count ? shift : 0;
     std::size_t slices = parts_for(count * sizeof(T), kMinSliceBytes);
-    if (kept > 0) slices = std::min(slices, count / kept);
+    if (kept > 0) slices = std::min({slices, count / kept, 1 + aside_bytes / (kept * sizeof(T))});
     if (slices <= 1) {
         copy(data + to, data + from, count);
         return;
@@ -425,6 +426,8 @@ FieldArena parse_in_parts(std::string text, const std::vector<std::size_t>& star
     std::size_t all_ends = 0;
     for (const PartResult& part : results) all_ends += part.ends.count;
     const std::uint32_t* const last_kept = room + all_ends;
+    // A slice move keeps aside a little of what it moves, never more than this.
+    const std::size_t aside_bytes = text.size() / 64;
     std::size_t written = results[0].written_end;
     std::size_t ends = results[0].ends.count;
     arena.empty_fields_dropped = results[0].dropped;
@@ -433,10 +436,10 @@ FieldArena parse_in_parts(std::string text, const std::vector<std::size_t>& star
         const std::size_t bytes = part.written_end - begin[p];
         const auto shift = static_cast<std::uint32_t>(begin[p] - written);
         move_down_in_slices(
-            text.data(), begin[p], written, bytes,
+            text.data(), begin[p], written, bytes, aside_bytes,
             [](char* to, const char* from, std::size_t n) { std::memmove(to, from, n); });
         move_down_in_slices(room, static_cast<std::size_t>(part.ends.at - room), ends,
-                            part.ends.count,
+                            part.ends.count, aside_bytes,
                             [shift](std::uint32_t* to, const std::uint32_t* from, std::size_t n) {
                                 for (std::size_t i = 0; i < n; ++i) to[i] = from[i] - shift;
                             });
