@@ -3,6 +3,7 @@
 #include "engine/file/csv_format.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <exception>
 #include <numeric>
@@ -15,6 +16,7 @@
 #include "engine/support/byte_scan.h"
 #include "engine/support/huge_pages.h"
 #include "engine/support/parallel_tasks.h"
+#include "engine/support/uncleared_allocator.h"
 #include "engine/unicode/unicode_text.h"
 
 namespace tessary {
@@ -190,16 +192,69 @@ bool is_separator(char c) noexcept {
     return c == ',' || c == '\r' || c == '\n';
 }
 
+// How far the quotes of a text have been followed: every quote before `at` is read, and
+// `quoted` says whether the text there is inside quotes. A quote opens quoted text only where a
+// field starts, and inside it a doubled quote stays quoted, so `at` lies one past a bound when
+// a doubled quote straddles it.
+struct QuoteState {
+    std::size_t at = 0;
+    bool quoted = false;
+};
+
+// Follows the quotes of text[state.at, limit) on from `state`.
+QuoteState follow_quotes(std::string_view text, QuoteState state, std::size_t limit) {
+    const std::string_view head = text.substr(0, limit);
+    while (state.at < limit) {
+        const std::size_t quote = head.find('"', state.at);
+        if (quote == std::string_view::npos) return {limit, state.quoted};
+        if (!state.quoted) {
+            state.quoted = quote == 0 || is_separator(text[quote - 1]);
+            state.at = quote + 1;
+        } else if (quote + 1 < text.size() && text[quote + 1] == '"') {
+            state.at = quote + 2;
+        } else {
+            state.quoted = false;
+            state.at = quote + 1;
+        }
+    }
+    return state;
+}
+
+// The quote state at each of `bounds` (increasing, each inside the text, the first 0). Every
+// stretch between two bounds follows its quotes at once from both states it may start in;
+// then the stretches' answers chain in order. A stretch whose start a doubled quote straddles
+// is followed again from there, on the caller's thread.
+std::vector<QuoteState> quote_states_at(std::string_view text,
+                                        const std::vector<std::size_t>& bounds) {
+    const std::size_t stretches = bounds.size() - 1;
+    std::vector<std::array<QuoteState, 2>> from_each(stretches);
+    run_tasks(stretches, [&](std::size_t c) {
+        for (const bool quoted : {false, true}) {
+            if (c == 0 && quoted) continue;  // the text starts outside quotes
+            from_each[c][quoted ? 1 : 0] =
+                follow_quotes(text, QuoteState{bounds[c], quoted}, bounds[c + 1]);
+        }
+    });
+    std::vector<QuoteState> states{QuoteState{}};
+    for (std::size_t c = 0; c < stretches; ++c) {
+        const QuoteState& state = states.back();
+        states.push_back(state.at == bounds[c] ? from_each[c][state.quoted ? 1 : 0]
+                                               : follow_quotes(text, state, bounds[c + 1]));
+    }
+    return states;
+}
+
 // Finds record starts, each the first offset at or after a given one that follows an LF read
 // outside quoted text, so that a parse started there sees the records a parse from the start
-// sees. Follows the quotes from the start of the text, once for all the offsets asked for in
-// increasing order: a quote opens quoted text only where a field starts, and inside it a
-// doubled quote stays quoted.
+// sees. Follows the quotes on from a state reached by following them from the start, for the
+// offsets asked for in increasing order.
 class RecordStarts {
 public:
-    explicit RecordStarts(std::string_view text) : text_(text) {}
+    RecordStarts(std::string_view text, QuoteState state)
+        : text_(text), i_(state.at), quoted_(state.quoted) {}
 
-    // npos when no record starts at or after `from`; `from` is at least the last answer.
+    // npos when no record starts at or after `from`; `from` is at least the last answer and
+    // the state's offset, but for the doubled quote that may straddle it.
     std::size_t after(std::size_t from) {
         std::size_t line_feed = text_.find('\n', from);
         while (line_feed != std::string_view::npos) {
@@ -225,19 +280,27 @@ public:
 
 private:
     std::string_view text_;
-    std::size_t i_ = 0;  // the quotes before it are followed
-    bool quoted_ = false;
+    std::size_t i_;  // the quotes before it are followed
+    bool quoted_;
 };
 
 // The starts of the parts after the first: record starts at or after each of `splits_from`,
-// increasing, each inside the text, none twice.
+// increasing, each inside the text, none twice. The quotes up to each split are followed in
+// parts at once; from each split on, only as far as its record start.
 std::vector<std::size_t> part_starts(std::string_view text,
                                      std::span<const std::size_t> splits_from) {
+    std::vector<std::size_t> bounds{0};
+    for (const std::size_t from : splits_from) {
+        if (from > bounds.back() && from < text.size()) bounds.push_back(from);
+    }
+    const std::vector<QuoteState> states = quote_states_at(text, bounds);
     std::vector<std::size_t> starts;
-    RecordStarts records(text);
+    std::size_t bound = 0;  // the last of `bounds` at or below the split
     for (const std::size_t from : splits_from) {
         const std::size_t floor = starts.empty() ? 0 : starts.back() + 1;
         if (std::max(from, floor) >= text.size()) break;
+        while (bound + 1 < bounds.size() && bounds[bound + 1] <= from) ++bound;
+        RecordStarts records(text, states[bound]);
         const std::size_t start = records.after(std::max(from, floor));
         if (start == std::string_view::npos || start >= text.size()) break;
         starts.push_back(start);
@@ -279,6 +342,44 @@ void parse_part(char* text, std::size_t begin, std::size_t size, EmptyFields emp
     } catch (...) {
         result.failure = std::current_exception();
     }
+}
+
+// Moves `count` elements from data + from down to data + to (to <= from), through `copy(dst,
+// src, n)`, which copies front to back and may change the elements on the way (it must do
+// the same to every element). The room below `from` is free. The stretch is moved in slices on
+// several threads: a slice's destination covers the last `from - to` elements of the slice
+// before it, so each slice but the last first keeps those aside, and after that all move at
+// once, the kept elements last. What is kept aside stays within `aside_bytes`, as the open's
+// peak must: a shift too long for that and shorter than the stretch moves on one thread.
+template <typename T, typename Copy>
+void move_down_in_slices(T* data, std::size_t from, std::size_t to, std::size_t count,
+                         std::size_t aside_bytes, Copy copy) {
+    // Below this a slice costs more to hand out than moving it on another core saves.
+    constexpr std::size_t kMinSliceBytes = std::size_t{4} << 20;
+    if (count == 0) return;
+    const std::size_t shift = from - to;
+    // The elements that each slice keeps aside: none when the slices cover no other's source.
+    const std::size_t kept = shift < count ? shift : 0;
+    std::size_t slices = parts_for(count * sizeof(T), kMinSliceBytes);
+    if (kept > 0) slices = std::min({slices, count / kept, 1 + aside_bytes / (kept * sizeof(T))});
+    if (slices <= 1) {
+        copy(data + to, data + from, count);
+        return;
+    }
+    std::vector<std::size_t> bounds(slices + 1);
+    for (std::size_t t = 0; t <= slices; ++t) bounds[t] = count * t / slices;
+    std::vector<T, UnclearedAllocator<T>> aside((slices - 1) * kept);
+    if (kept > 0) {
+        run_tasks(slices - 1, [&](std::size_t t) {
+            copy(aside.data() + t * kept, data + from + bounds[t + 1] - kept, kept);
+        });
+    }
+    run_tasks(slices, [&](std::size_t t) {
+        const std::size_t head = bounds[t + 1] - bounds[t] - (t + 1 < slices ? kept : 0);
+        copy(data + to + bounds[t], data + from + bounds[t], head);
+        if (t + 1 < slices && kept > 0)
+            std::memcpy(data + to + bounds[t] + head, aside.data() + t * kept, kept * sizeof(T));
+    });
 }
 
 // Parses the parts of `text` that begin at 0 and at each of `starts` (record starts after an
@@ -325,6 +426,8 @@ FieldArena parse_in_parts(std::string text, const std::vector<std::size_t>& star
     std::size_t all_ends = 0;
     for (const PartResult& part : results) all_ends += part.ends.count;
     const std::uint32_t* const last_kept = room + all_ends;
+    // A slice move keeps aside a little of what it moves, never more than this.
+    const std::size_t aside_bytes = text.size() / 64;
     std::size_t written = results[0].written_end;
     std::size_t ends = results[0].ends.count;
     arena.empty_fields_dropped = results[0].dropped;
@@ -332,8 +435,15 @@ FieldArena parse_in_parts(std::string text, const std::vector<std::size_t>& star
         const PartResult& part = results[p];
         const std::size_t bytes = part.written_end - begin[p];
         const auto shift = static_cast<std::uint32_t>(begin[p] - written);
-        std::memmove(text.data() + written, text.data() + begin[p], bytes);
-        for (std::size_t i = 0; i < part.ends.count; ++i) room[ends++] = part.ends.at[i] - shift;
+        move_down_in_slices(
+            text.data(), begin[p], written, bytes, aside_bytes,
+            [](char* to, const char* from, std::size_t n) { std::memmove(to, from, n); });
+        move_down_in_slices(room, static_cast<std::size_t>(part.ends.at - room), ends,
+                            part.ends.count, aside_bytes,
+                            [shift](std::uint32_t* to, const std::uint32_t* from, std::size_t n) {
+                                for (std::size_t i = 0; i < n; ++i) to[i] = from[i] - shift;
+                            });
+        ends += part.ends.count;
         const std::uint32_t* const stretch_end = part.ends.at + part.ends.count;
         const std::uint32_t* const unread = std::max<const std::uint32_t*>(part.ends.at, last_kept);
         if (stretch_end > unread)

@@ -297,6 +297,74 @@ TEST(ParseFields, PartsAgreeWithOnePartOnRandomTexts) {
     }
 }
 
+// The quotes before each split are followed in stretches at once, each from both states it may
+// start in: every pair of splits puts the stretch bounds inside quoted fields that span several
+// stretches, between the two quotes of a doubled one, and on literal quotes inside fields.
+TEST(ParseFields, PartsAgreeWithOnePartWhereQuotesSpanSeveralSplits) {
+    const std::string cases[] = {
+        "\"a\"\"b\nc\"\"\"\"d\ne\",f\n\"\"\"\"\ng\n",
+        "x\"y,\"z\nw\"\n\"p\nq\"\"\"\n\"r\"s\nt\n",
+        "\"\"\"\n\"\"\"\n\"\",\"\"\n\"\n\"\"\"\nu\n",
+    };
+    for (const std::string& text : cases) {
+        const ParseOutcome whole = parse_outcome(text, {});
+        for (std::size_t first = 0; first <= text.size(); ++first) {
+            for (std::size_t second = first; second <= text.size(); ++second) {
+                const std::size_t splits[] = {first, second};
+                ASSERT_EQ(parse_outcome(text, splits), whole)
+                    << first << ", " << second << " of " << testing::PrintToString(text);
+            }
+        }
+    }
+}
+
+// Records of random words of up to `longest` letters, quoted ones among them, until the text
+// holds `bytes` bytes, each followed by one of `separators`.
+std::string random_records(std::size_t bytes, std::span<const std::string_view> separators,
+                           std::size_t longest, std::mt19937& random) {
+    std::uniform_int_distribution<int> letter('a', 'z');
+    std::uniform_int_distribution<std::size_t> length(1, longest);
+    std::uniform_int_distribution<std::size_t> separator(0, separators.size() - 1);
+    std::uniform_int_distribution<int> quoting(0, 15);
+    std::string text;
+    text.reserve(bytes + 32);
+    while (text.size() < bytes) {
+        const bool quoted = quoting(random) == 0;
+        if (quoted) text += '"';
+        for (std::size_t n = length(random); n > 0; --n) text += static_cast<char>(letter(random));
+        if (quoted) text += "\"\",\r\n\"";
+        text += separators[separator(random)];
+    }
+    return text;
+}
+
+// Parts of several megabytes move down behind the ones before in slices on several threads:
+// with a shift shorter than the part (slices keep the next one's cover aside: long words lose
+// few bytes to their separators), longer than it (a short last part), too long to keep aside
+// (short words), and none at all (the ends of LF-only records with no empty field).
+TEST(ParseFields, LargePartsAgreeWithOnePart) {
+    const std::string_view crlf_and_commas[] = {",", "\r\n", "\r\n", ",,"};
+    const std::string_view mostly_lf[] = {",", "\n", "\n", "\n", "\n", "\r\n", "\n\n"};
+    const std::string_view lf_only[] = {",", "\n"};
+    struct Case {
+        std::span<const std::string_view> separators;
+        std::size_t longest;
+    };
+    const Case cases[] = {{crlf_and_commas, 9}, {mostly_lf, 9}, {lf_only, 9}, {lf_only, 200}};
+    std::mt19937 random(11);
+    for (const Case& c : cases) {
+        const std::string text =
+            random_records(std::size_t{40} << 20, c.separators, c.longest, random);
+        const ParseOutcome whole = parse_outcome(text, {});
+        ASSERT_TRUE(whole.error.empty()) << whole.error;
+        const std::size_t halves[] = {text.size() / 2};
+        const std::size_t short_last[] = {text.size() / 2, text.size() - 1000};
+        EXPECT_EQ(parse_outcome(text, halves), whole) << c.longest;
+        EXPECT_EQ(parse_outcome(text, short_last), whole) << c.longest;
+        EXPECT_EQ(parse_outcome(text, even_splits(text.size(), 5)), whole) << c.longest;
+    }
+}
+
 TEST(ParseFields, PartsReportALongFieldOnItsLineInTheWholeText) {
     const std::string text = "a\r\nb\nc\n" + std::string(max_field_chars + 1, 'x') + "\nd\n";
     const ParseOutcome whole = parse_outcome(text, {});
