@@ -1,8 +1,10 @@
 // InspectTool: window placement, Escape, and the undo keys shared by the Inspect tools.
 #include "ui/tools/inspect_tool.h"
 
+#include <QBoxLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTableView>
@@ -57,6 +59,13 @@ QTableView* InspectTool::list_view(QAbstractItemModel* model,
     set_up_row_view(view, model, selection);
     fix_row_heights(view);
     return view;
+}
+
+QPushButton* InspectTool::add_button(QBoxLayout* row, const char* text, const char* name) {
+    auto* button = new QPushButton(text);
+    button->setObjectName(name);
+    row->addWidget(button);
+    return button;
 }
 
 void InspectTool::keyPressEvent(QKeyEvent* event) {

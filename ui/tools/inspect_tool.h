@@ -8,7 +8,9 @@
 #include <QWidget>
 
 class QAbstractItemModel;
+class QBoxLayout;
 class QKeyEvent;
+class QPushButton;
 class QTableView;
 class QShowEvent;
 
@@ -39,6 +41,8 @@ protected:
     // measures the rows of a list of a million words.
     static QTableView* list_view(QAbstractItemModel* model,
                                  QAbstractItemView::SelectionMode selection);
+    // A push button titled `text`, found by tests as `name`, added to the end of `row`.
+    static QPushButton* add_button(QBoxLayout* row, const char* text, const char* name);
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

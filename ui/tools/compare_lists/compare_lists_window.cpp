@@ -164,17 +164,11 @@ QWidget* CompareListsWindow::build_buttons() {
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    const auto add = [&](const char* text, const char* name) {
-        auto* button = new QPushButton(text, row);
-        button->setObjectName(name);
-        layout->addWidget(button);
-        return button;
-    };
-    remove_found_ = add("Remove Words Found", "remove_found_button");
-    keep_found_ = add("Keep Only Words Found", "keep_found_button");
-    add_missing_ = add("Add Missing Words", "add_missing_button");
+    remove_found_ = add_button(layout, "Remove Words Found", "remove_found_button");
+    keep_found_ = add_button(layout, "Keep Only Words Found", "keep_found_button");
+    add_missing_ = add_button(layout, "Add Missing Words", "add_missing_button");
     layout->addStretch(1);
-    save_part_ = add("Save Part", "save_part_button");
+    save_part_ = add_button(layout, "Save Part", "save_part_button");
     connect(remove_found_, &QPushButton::clicked, this,
             [this] { run_action(CompareAction::RemoveFound); });
     connect(keep_found_, &QPushButton::clicked, this,

@@ -238,16 +238,10 @@ QWidget* RulesWindow::build_buttons() {
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    const auto add = [&](const char* text, const char* name) {
-        auto* button = new QPushButton(text, row);
-        button->setObjectName(name);
-        layout->addWidget(button);
-        return button;
-    };
-    select_button_ = add("Select Removed", "rules_select_button");
-    remove_button_ = add("Remove", "rules_remove_button");
+    select_button_ = add_button(layout, "Select Removed", "rules_select_button");
+    remove_button_ = add_button(layout, "Remove", "rules_remove_button");
     layout->addStretch(1);
-    save_button_ = add("Save Result", "rules_save_button");
+    save_button_ = add_button(layout, "Save Result", "rules_save_button");
     dice_ = new QCheckBox("with dice rolls for", row);
     dice_->setObjectName("rules_dice");
     sides_ = new QSpinBox(row);

@@ -25,20 +25,8 @@ using namespace tessary::test;
 
 namespace {
 
-// Each row as its cells joined by "|".
-QStringList lines_of(const QAbstractItemModel& model) {
-    QStringList lines;
-    for (int row = 0; row < model.rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < model.columnCount(); ++column)
-            cells << model.index(row, column).data().toString();
-        lines << cells.join('|');
-    }
-    return lines;
-}
-
 QStringList finding_lines(const QAbstractItemModel& model) {
-    return lines_of(model);
+    return model_lines(model);
 }
 
 QTableView* findings_view(const SimilarWordsWindow& window) {
@@ -126,7 +114,8 @@ void SimilarWordsTest::opensOnceAndShowsTheGroups() {
     // The current finding's words, one a row, the keep word marked and bold.
     select_finding(*window, 0);
     const FindingWordsModel& words = *window->words_model();
-    QCOMPARE(lines_of(words), QStringList({"\u2605 cafe|2", "ca-fe|1", "CAFE|1", "Caf\u00E9|1"}));
+    QCOMPARE(model_lines(words),
+             QStringList({"\u2605 cafe|2", "ca-fe|1", "CAFE|1", "Caf\u00E9|1"}));
     QVERIFY(words.index(0, 0).data(Qt::FontRole).value<QFont>().bold());
     QVERIFY(!words.index(1, 0).data(Qt::FontRole).isValid());
 }
@@ -168,7 +157,7 @@ void SimilarWordsTest::mergeIsOneEditWithUndoAndRedo() {
     QTest::mouseDClick(words_view->viewport(), Qt::LeftButton, {}, cafe);
     QCOMPARE(finding_lines(*window->findings_model()),
              QStringList{"Caf\u00E9 (1)|cafe (2), ca-fe (1), CAFE (1)|5"});
-    QCOMPARE(lines_of(*window->words_model()).at(3), QString("\u2605 Caf\u00E9|1"));
+    QCOMPARE(model_lines(*window->words_model()).at(3), QString("\u2605 Caf\u00E9|1"));
     QTableView* view = findings_view(*window);
     const QStringList before = stored_words(*h_->app);
     window->findChild<QPushButton*>("similar_merge_button")->click();
@@ -252,7 +241,7 @@ void SimilarWordsTest::findShowsTheFindingsWithTheText() {
     // The rows shown stand for their findings: the current one's words, the main table's
     // selection, the merge.
     select_finding(*window, 1);
-    QCOMPARE(lines_of(*window->words_model()), QStringList({"\u2605 form|1", "forms|1"}));
+    QCOMPARE(model_lines(*window->words_model()), QStringList({"\u2605 form|1", "forms|1"}));
     QStringList selected;
     for (const QModelIndex& index : h_->ui.tree->selectionModel()->selectedRows())
         selected << index.data().toString();
@@ -304,7 +293,8 @@ void SimilarWordsTest::keepWordsThatTheReferenceHas() {
                           "colour \u2713 (1)|color (2)|3", "form \u2713 (1)|forms (1)|2",
                           "receive (1)|recieve (1)|2"}));
     select_finding(*window, 2);
-    QCOMPARE(lines_of(*window->words_model()), QStringList({"\u2605 colour \u2713|1", "color|2"}));
+    QCOMPARE(model_lines(*window->words_model()),
+             QStringList({"\u2605 colour \u2713|1", "color|2"}));
     compare->match_case_button()->setChecked(true);
     QCOMPARE(finding_lines(*window->findings_model()).at(2), QString("color (2)|colour (1)|3"));
 }
